@@ -1,0 +1,18 @@
+#include "editor/menu.h"
+
+#include <GL/glut.h>
+
+#include "editor/editor.h"
+
+void menuSelect(int value) {
+    if (selectMode(editor, value)) {
+        glutPostRedisplay();
+    }
+}
+
+void buildMenu() {
+    glutCreateMenu(menuSelect);
+    glutAddMenuEntry("Hermite", MODE_HERMITE);
+    glutAddMenuEntry("Clear", MODE_CLEAR);
+    glutAttachMenu(GLUT_RIGHT_BUTTON);
+}
