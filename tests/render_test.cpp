@@ -3,6 +3,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/window.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-::testing::AssertionResult colourIs(const FrameImage& image, int x, int y, Rgb expected) {
+::testing::AssertionResult colourIs(const PixelImage& image, int x, int y, Rgb expected) {
     const Rgb got = image.at(x, y);
     if (sameColour(got, expected)) {
         return ::testing::AssertionSuccess();
@@ -39,16 +40,16 @@ protected:
         }
     }
 
-    static FrameImage render() {
+    static PixelImage render() {
         display();
-        return FrameImage::capture();
+        return captureFrame();
     }
 };
 
 TEST_F(Frame, WithNoPointsIsPlainWhiteInEveryMode) {
     for (int mode : {MODE_NONE, MODE_HERMITE, MODE_CLEAR}) {
         editor.drawMode = mode;
-        const FrameImage image = render();
+        const PixelImage image = render();
         EXPECT_EQ(image.count(WHITE), 640 * 480) << "mode " << mode;
     }
     EXPECT_EQ(editor.drawMode, MODE_NONE);
@@ -56,7 +57,7 @@ TEST_F(Frame, WithNoPointsIsPlainWhiteInEveryMode) {
 
 TEST_F(Frame, APointIsABlackTenPixelSquareAndNothingElse) {
     place({{100, 200}});
-    const FrameImage image = render();
+    const PixelImage image = render();
     EXPECT_EQ(image.count(BLACK, 95, 195, 104, 204), 100);
     EXPECT_EQ(image.count(BLACK), 100);
     EXPECT_EQ(image.count(WHITE), 640 * 480 - 100) << "a single point draws no line";
@@ -65,7 +66,7 @@ TEST_F(Frame, APointIsABlackTenPixelSquareAndNothingElse) {
 TEST_F(Frame, OnlyTheSelectedPointHasAGreySquareBehindIt) {
     place({{300, 200}, {400, 200}});
     editor.selectedPoint = 0;
-    const FrameImage image = render();
+    const PixelImage image = render();
     EXPECT_EQ(image.count(BLACK, 295, 195, 304, 204) + image.count(POLYGON_GREEN, 295, 195, 304, 204), 100)
         << "the point lies on top of its square, the polygon on top of both";
     EXPECT_EQ(image.count(SELECTION_GREY, 290, 190, 309, 209), 400 - 100 - 5)
@@ -84,7 +85,7 @@ TEST_F(Frame, NoGreySquareWithoutASelectionOrWithAStaleOne) {
 
 TEST_F(Frame, ControlPolygonJoinsThePointsInPlacingOrderOverTheSquares) {
     place({{100, 100}, {300, 100}, {300, 300}});
-    const FrameImage image = render();
+    const PixelImage image = render();
     for (int x = 110; x <= 290; ++x) {
         ASSERT_EQ(image.count(POLYGON_GREEN, x, 95, x, 105), 1) << "column " << x;
     }
@@ -99,7 +100,7 @@ TEST_F(Frame, ControlPolygonJoinsThePointsInPlacingOrderOverTheSquares) {
 TEST_F(Frame, HermiteModeDrawsTheCurveThroughTheWorkedSample) {
     place({{100, 100}, {200, 100}, {200, 200}});
     editor.drawMode = MODE_HERMITE;
-    const FrameImage image = render();
+    const PixelImage image = render();
     EXPECT_GT(image.count(CURVE_RED, 149, 86, 151, 89), 0) << "near (150, 87.5)";
     EXPECT_GT(image.count(CURVE_RED, 211, 149, 214, 151), 0) << "near (212.5, 150)";
     EXPECT_EQ(image.count(CURVE_RED, 0, 0, 639, 80), 0) << "the curve bulges only to y = 87.5";
@@ -111,7 +112,7 @@ TEST_F(Frame, AClearFrameShowsOnlyWhiteAndEmptiesTheEditor) {
     place({{100, 100}, {200, 150}, {300, 100}});
     editor.selectedPoint = 1;
     editor.drawMode = MODE_CLEAR;
-    const FrameImage image = render();
+    const PixelImage image = render();
     EXPECT_EQ(image.count(WHITE), 640 * 480);
     EXPECT_EQ(editor.pointCount, 0);
     EXPECT_EQ(editor.drawMode, MODE_NONE);
@@ -124,7 +125,7 @@ TEST_F(Frame, PointsKeepTheirPixelPositionAcrossResizes) {
     resizeEditorWindow(400, 300);
     EXPECT_EQ(editor.windowWidth, 400);
     EXPECT_EQ(editor.windowHeight, 300);
-    FrameImage image = render();
+    PixelImage image = render();
     EXPECT_EQ(image.countOther(WHITE, 45, 55, 54, 64), 100);
     EXPECT_EQ(image.count(BLACK), image.count(BLACK, 45, 55, 54, 64)) << "the far point is outside the shrunk window";
 
@@ -138,7 +139,7 @@ TEST_F(Frame, ColoursMatchTheTable) {
     place({{100, 300}, {400, 300}});
     editor.selectedPoint = 1;
     editor.drawMode = MODE_HERMITE;
-    FrameImage image = render();
+    PixelImage image = render();
     EXPECT_TRUE(colourIs(image, 5, 5, WHITE));
     EXPECT_TRUE(colourIs(image, 96, 296, BLACK));
     EXPECT_TRUE(colourIs(image, 392, 292, SELECTION_GREY));
@@ -216,8 +217,22 @@ TEST_F(Frame, AWholeFrameSendsEachPartOnce) {
 // The callbacks, called as the toolkit would call them.
 TEST_F(Frame, ButtonEventsRenderAFrameAtOnce) {
     mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 320, 240);
-    EXPECT_EQ(FrameImage::capture().count(BLACK, 315, 235, 324, 244), 100);
+    EXPECT_EQ(captureFrame().count(BLACK, 315, 235, 324, 244), 100);
     EXPECT_EQ(editor.pointCount, 1);
+}
+
+TEST_F(Frame, APressWithAFullTableAppendsNothingButStillTitlesAndRenders) {
+    for (int i = 0; i < MAX_POINTS; ++i) {
+        ASSERT_TRUE(appendPoint(editor, 5 + 6 * i, 300));
+    }
+    const EditorState before = editor;
+    mouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 320, 100);
+    EXPECT_EQ(editor.pointCount, MAX_POINTS);
+    EXPECT_EQ(std::memcmp(&editor, &before, sizeof editor), 0) << "nothing written past the table";
+    EXPECT_EQ(windowTitle(), "320 100");
+    EXPECT_GT(captureFrame().count(BLACK, 0, 295, 639, 304), 0);
+    mouse(GLUT_LEFT_BUTTON, GLUT_UP, -32768, 32767);
+    EXPECT_EQ(windowTitle(), "-32768 32767");
 }
 
 TEST_F(Frame, HoverRendersTheHighlightAndLeavingKeepsIt) {
@@ -225,10 +240,10 @@ TEST_F(Frame, HoverRendersTheHighlightAndLeavingKeepsIt) {
     display();
     passiveMotion(325, 245);
     EXPECT_EQ(editor.selectedPoint, 0);
-    EXPECT_EQ(FrameImage::capture().count(SELECTION_GREY), 300);
+    EXPECT_EQ(captureFrame().count(SELECTION_GREY), 300);
     passiveMotion(500, 50);
     EXPECT_EQ(editor.selectedPoint, -1);
-    EXPECT_EQ(FrameImage::capture().count(SELECTION_GREY), 300) << "no frame until some other event";
+    EXPECT_EQ(captureFrame().count(SELECTION_GREY), 300) << "no frame until some other event";
 }
 
 TEST_F(Frame, DragAndMenuPostARedisplayThatTheLoopDraws) {
@@ -238,7 +253,7 @@ TEST_F(Frame, DragAndMenuPostARedisplayThatTheLoopDraws) {
     motion(100, 50);
     EXPECT_EQ(editor.points[0].x, 100.0);
     pumpToolkitEvents();
-    FrameImage image = FrameImage::capture();
+    PixelImage image = captureFrame();
     EXPECT_EQ(image.count(BLACK, 95, 45, 104, 54), 100);
     EXPECT_EQ(image.count(BLACK), 100);
 
@@ -246,7 +261,7 @@ TEST_F(Frame, DragAndMenuPostARedisplayThatTheLoopDraws) {
     EXPECT_EQ(editor.pointCount, 1) << "the menu only sets the mode";
     pumpToolkitEvents();
     EXPECT_EQ(editor.pointCount, 0);
-    EXPECT_EQ(FrameImage::capture().count(WHITE), 640 * 480);
+    EXPECT_EQ(captureFrame().count(WHITE), 640 * 480);
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// The real executable under X, used as a user uses it: pointer moves and
+// button clicks as real X input events, the pop-up menu opened and chosen
+// from, and the title and pixels read back from the X server.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "x_session.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr const char* FIRST_TITLE = "Hermite(24681357,Tovan)";
+constexpr unsigned LEFT = 1;
+constexpr unsigned MIDDLE = 2;
+constexpr unsigned RIGHT = 3;
+constexpr unsigned WHEEL_UP = 4;
+constexpr unsigned WHEEL_DOWN = 5;
+
+std::string titleFor(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Park the pointer off the window so that the start sees no hover.
+        x_.moveTo(5, 5);
+        editor_ = std::make_unique<EditorProcess>(HERMITE_EDITOR_PATH);
+        window_ = x_.waitForWindow(FIRST_TITLE, milliseconds(10000));
+        ASSERT_NE(window_, 0u) << "no editor window appeared";
+        ASSERT_TRUE(x_.waitUntil([&] { return x_.viewable(window_); }));
+        origin_ = x_.geometry(window_);
+        ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(editor_->running()) << "the editor died";
+        EXPECT_EQ(editor_->consoleOutput(), "") << "the editor wrote to its console";
+        editor_.reset();
+        // The next test must not find this window by its title.
+        EXPECT_TRUE(x_.waitForWindowGone(window_));
+    }
+
+    // Window-local positions, like the title's.
+    void moveTo(int x, int y) { x_.moveTo(origin_.x + x, origin_.y + y); }
+
+    void press(unsigned button, int x, int y) {
+        x_.press(button);
+        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y))) << "press at " << titleFor(x, y) << ", title " << x_.title(window_);
+    }
+
+    void release(unsigned button, int x, int y) {
+        x_.release(button);
+        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y))) << "release at " << titleFor(x, y) << ", title " << x_.title(window_);
+    }
+
+    void click(unsigned button, int x, int y) {
+        moveTo(x, y);
+        press(button, x, y);
+        release(button, x, y);
+    }
+
+    template <typename Check>
+    bool waitForFrame(Check check) {
+        return x_.waitUntil([&] { return check(x_.grab(window_)); });
+    }
+
+    bool squareAt(const PixelImage& f, int x, int y) const {
+        return f.count(BLACK, x - 5, y - 5, x + 4, y + 4) >= 90;
+    }
+
+    bool greySquareAround(const PixelImage& f, int x, int y) const {
+        return f.count(SELECTION_GREY, x - 10, y - 10, x + 9, y + 9) >= 250;
+    }
+
+    // Opens the pop-up with a right click at (x, y) and clicks item `index`.
+    // The toolkit hands that click's release to the editor, so the title
+    // then shows the release position; returns it.
+    std::pair<int, int> chooseMenuItem(int index, int x, int y) {
+        moveTo(x, y);
+        x_.press(RIGHT);
+        x_.release(RIGHT);
+        const Window menu = x_.waitForWindow("freeglut menu", milliseconds(5000), true);
+        EXPECT_NE(menu, 0u) << "the menu did not open";
+        const WindowGeometry g = x_.geometry(menu);
+        const int itemX = g.x + g.width / 2;
+        const int itemY = g.y + g.height * (2 * index + 1) / 4;
+        x_.moveTo(itemX, itemY);
+        x_.press(LEFT);
+        // The press chooses the item and closes the menu; the release then
+        // goes to the editor's window like any other.
+        EXPECT_TRUE(x_.waitUntil([&] { return !x_.viewable(menu); })) << "the menu did not close";
+        x_.release(LEFT);
+        const std::pair<int, int> at{itemX - origin_.x, itemY - origin_.y};
+        EXPECT_TRUE(x_.waitForTitle(window_, titleFor(at.first, at.second)))
+            << "expected " << titleFor(at.first, at.second) << ", title " << x_.title(window_);
+        return at;
+    }
+
+    XSession x_;
+    std::unique_ptr<EditorProcess> editor_;
+    Window window_ = 0;
+    WindowGeometry origin_{};
+};
+
+TEST_F(Editor, OpensItsWhiteWindowAtItsPlaceWithTheFirstTitle) {
+    EXPECT_EQ(origin_.x, 100);
+    EXPECT_EQ(origin_.y, 100);
+    EXPECT_EQ(origin_.width, 640);
+    EXPECT_EQ(origin_.height, 480);
+    EXPECT_EQ(x_.title(window_), FIRST_TITLE);
+}
+
+TEST_F(Editor, LeftPressesPlacePointsJoinedByThePolygonAndTitleEveryEvent) {
+    const int spots[][2] = {{100, 100}, {300, 100}, {300, 300}};
+    for (const auto& s : spots) {
+        moveTo(s[0], s[1]);
+        // Pointer moves never touch the title.
+        press(LEFT, s[0], s[1]);
+        ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return squareAt(f, s[0], s[1]); }))
+            << "the press renders its point at once";
+        release(LEFT, s[0], s[1]);
+        moveTo(s[0] + 40, s[1] + 40);
+    }
+    const PixelImage f = x_.grab(window_);
+    EXPECT_EQ(f.count(POLYGON_GREEN, 200, 95, 200, 105), 1);
+    EXPECT_EQ(f.count(POLYGON_GREEN, 295, 200, 305, 200), 1);
+    EXPECT_EQ(f.count(SELECTION_GREY), 0) << "a new point is not selected until the pointer moves onto it";
+    EXPECT_EQ(f.count(CURVE_RED), 0);
+}
+
+TEST_F(Editor, AReleaseElsewhereTitlesItsOwnPositionAndMovesNothing) {
+    moveTo(400, 300);
+    press(LEFT, 400, 300);
+    moveTo(450, 350);
+    release(LEFT, 450, 350);
+    const PixelImage f = x_.grab(window_);
+    EXPECT_TRUE(squareAt(f, 400, 300));
+    EXPECT_EQ(f.count(BLACK, 440, 340, 460, 360), 0);
+}
+
+TEST_F(Editor, OtherButtonsOnlyRetitleAndNeverPlacePoints) {
+    click(LEFT, 320, 240);
+    for (unsigned button : {MIDDLE, WHEEL_UP, WHEEL_DOWN}) {
+        click(button, 50 + static_cast<int>(button), 60);
+        click(button, 500, 400 + static_cast<int>(button));
+    }
+    const PixelImage f = x_.grab(window_);
+    EXPECT_EQ(f.count(BLACK), f.count(BLACK, 315, 235, 324, 244)) << "only the left press placed a point";
+}
+
+TEST_F(Editor, HoverHighlightsAndADragMovesThePointWithIt) {
+    click(LEFT, 200, 200);
+    moveTo(205, 207);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return greySquareAround(f, 200, 200); }));
+
+    // Leaving the point renders no frame: the grey square stays.
+    moveTo(400, 50);
+    moveTo(200, 200);
+    moveTo(204, 195);
+    press(LEFT, 204, 195);
+    moveTo(260, 230);
+    moveTo(300, 250);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return squareAt(f, 300, 250); }));
+    release(LEFT, 300, 250);
+    const PixelImage f = x_.grab(window_);
+    EXPECT_EQ(f.count(BLACK, 190, 190, 210, 210), 0) << "the point left its old place";
+    EXPECT_EQ(f.count(BLACK), 100) << "a press on a selected point places nothing";
+
+    // A middle-button drag moves it too.
+    moveTo(302, 252);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& g) { return greySquareAround(g, 300, 250); }));
+    press(MIDDLE, 302, 252);
+    moveTo(100, 400);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& g) { return squareAt(g, 100, 400); }));
+    release(MIDDLE, 100, 400);
+}
+
+TEST_F(Editor, ADragFarOutsideTheWindowKeepsThePointAndBringsItBack) {
+    click(LEFT, 320, 240);
+    moveTo(322, 242);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return greySquareAround(f, 320, 240); }));
+    press(LEFT, 322, 242);
+    moveTo(-90, -80);  // off the window, inside the screen
+    moveTo(1000, 700);
+    release(LEFT, 1000, 700);
+    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(BLACK) == 0; }));
+    // The selection still names the point until the next passive move.
+    moveTo(1000, 700);
+    press(LEFT, 1000, 700);
+    moveTo(100, 80);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return squareAt(f, 100, 80); }));
+    release(LEFT, 100, 80);
+}
+
+TEST_F(Editor, HermiteFromTheMenuDrawsTheCurveAndFollowsNewPoints) {
+    click(LEFT, 100, 100);
+    click(LEFT, 200, 100);
+    click(LEFT, 200, 200);
+    chooseMenuItem(0, 450, 300);
+    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(CURVE_RED, 149, 86, 151, 89) > 0; }))
+        << "the curve passes (150, 87.5)";
+    moveTo(420, 60);
+    click(LEFT, 400, 200);
+    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(CURVE_RED, 300, 150, 399, 260) > 0; }))
+        << "the new point extends the curve at once";
+}
+
+TEST_F(Editor, ClearFromTheMenuEmptiesTheWindowAndTheCurveStaysOff) {
+    click(LEFT, 100, 100);
+    click(LEFT, 200, 100);
+    click(LEFT, 200, 200);
+    chooseMenuItem(0, 450, 300);
+    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(CURVE_RED) > 0; }));
+    chooseMenuItem(1, 450, 300);
+    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
+
+    moveTo(60, 60);
+    click(LEFT, 50, 50);
+    click(LEFT, 150, 50);
+    const PixelImage f = x_.grab(window_);
+    EXPECT_TRUE(squareAt(f, 50, 50));
+    EXPECT_TRUE(squareAt(f, 150, 50));
+    EXPECT_EQ(f.count(CURVE_RED), 0) << "clear also ends Hermite mode";
+}
+
+TEST_F(Editor, ResizingKeepsPointsAtTheirPixelPositions) {
+    click(LEFT, 50, 60);
+    click(LEFT, 500, 400);
+    x_.resize(window_, 400, 300);
+    // The polygon runs off towards the point now outside the window.
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) {
+        return f.width() == 400 && squareAt(f, 50, 60) && f.count(BLACK) == f.count(BLACK, 45, 55, 54, 64) &&
+               f.count(POLYGON_GREEN) > 300;
+    }));
+    x_.resize(window_, 640, 480);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return squareAt(f, 500, 400) && squareAt(f, 50, 60); }))
+        << "a point outside the shrunk window reappears";
+}
+
+}  // namespace
