@@ -171,7 +171,7 @@ TEST(Title, IsTheTwoCoordinatesInDecimalAndNeverCut) {
     for (const Case& c : cases) {
         char title[TITLE_CAPACITY];
         std::memset(title, '#', sizeof title);
-        formatTitle(title, c.x, c.y);
+        EXPECT_EQ(formatTitle(title, c.x, c.y), static_cast<int>(std::strlen(c.text)));
         EXPECT_EQ(std::string(title), c.text);
     }
 }

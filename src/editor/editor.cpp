@@ -64,6 +64,6 @@ void recordWindowSize(EditorState& state, int width, int height) {
     state.windowHeight = height;
 }
 
-void formatTitle(char (&title)[TITLE_CAPACITY], int x, int y) {
-    std::snprintf(title, sizeof title, "%d %d", x, y);
+int formatTitle(char (&title)[TITLE_CAPACITY], int x, int y) {
+    return std::snprintf(title, sizeof title, "%d %d", x, y);
 }

@@ -60,5 +60,6 @@ void recordWindowSize(EditorState& state, int width, int height);
 // Room for any two ints: "-2147483648 -2147483648" and the terminator.
 constexpr int TITLE_CAPACITY = 24;
 
-// Writes "x y" into title; never truncates and never overruns.
-void formatTitle(char (&title)[TITLE_CAPACITY], int x, int y);
+// Writes "x y" into title and returns its length; the capacity fits any two
+// ints, so the text is never cut, and the bounded write never overruns.
+int formatTitle(char (&title)[TITLE_CAPACITY], int x, int y);
