@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in release mode and runs them: the Google Benchmark
+# figures with their ratios, then instructions per curve sample counted by
+# callgrind. Installs missing Debian packages; starts a private Xvfb when no
+# display is set. Extra arguments go to the benchmark executable.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+ensure_packages "${EDITOR_PACKAGES[@]}" libbenchmark-dev libboost-dev libx11-dev xvfb xauth valgrind
+ensure_display
+
+cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DHERMITE_BENCHMARKS=ON -DBUILD_TESTING=OFF
+cmake --build build/bench -j"$(nproc)"
+
+build/bench/bench/hermite_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
+    --benchmark_min_time=0.3 "$@"
+
+# Instructions are exact and repeat from run to run: two runs that differ
+# only in the number of curves computed leave the sampler's own count.
+instructions() {
+    valgrind --tool=callgrind --callgrind-out-file=/dev/null build/bench/bench/curve_instructions "$1" 2>&1 |
+        sed -n 's/.*I *refs: *//p' | tr -d ,
+}
+curves=100
+base=$(instructions 0)
+full=$(instructions "$curves")
+samples=$((curves * 14850))
+awk -v d="$((full - base))" -v s="$samples" \
+    'BEGIN { printf "\ncurve instructions per sample (callgrind): %.2f  (target <= 40)\n", d / s }'
