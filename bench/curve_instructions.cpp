@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         traceInto(points.data(), out);
         checksum += out[static_cast<size_t>(r) % out.size()].x;
     }
-    std::printf("%ld curves of %d samples, checksum %.17g\n", repetitions, curveVertexCount(MAX_POINTS), checksum);
+    std::printf("%ld curves of %d samples, checksum %.17g\n", repetitions, curveVertexCount(MAX_POINTS),
+                checksum);
     return 0;
 }

@@ -46,7 +46,8 @@ std::vector<double> slopes(double ControlPoint::*coordinate) {
 }
 
 using CubicHermite = boost::math::interpolators::cubic_hermite<std::vector<double>>;
-using CardinalAos = boost::math::interpolators::cardinal_cubic_hermite_aos<std::vector<std::array<double, 2>>>;
+using CardinalAos =
+    boost::math::interpolators::cardinal_cubic_hermite_aos<std::vector<std::array<double, 2>>>;
 
 CubicHermite makeCubicHermite(double ControlPoint::*coordinate) {
     std::vector<double> abscissa(MAX_POINTS);
@@ -146,8 +147,8 @@ void prepareEditor(int n, int mode, int selected = -1) {
 }
 
 void countAllocations(benchmark::State& state, long before) {
-    state.counters["allocs_per_iteration"] =
-        benchmark::Counter(static_cast<double>(allocationsSoFar() - before), benchmark::Counter::kAvgIterations);
+    state.counters["allocs_per_iteration"] = benchmark::Counter(
+        static_cast<double>(allocationsSoFar() - before), benchmark::Counter::kAvgIterations);
 }
 
 void frameDisplay(benchmark::State& state, int n, int mode) {
@@ -298,8 +299,8 @@ public:
         std::printf("\n%-44s %14s %14s %8s %8s\n", "figure", "ours", "floor/peer", "ratio", "target");
         ratio("curve per sample vs Boost cubic_hermite", "curve/ours", "curve/boost_cubic_hermite", SAMPLES,
               0.25);
-        ratio("curve per sample vs Boost cardinal_aos", "curve/ours", "curve/boost_cardinal_cubic_hermite_aos",
-              SAMPLES, 0.0);
+        ratio("curve per sample vs Boost cardinal_aos", "curve/ours",
+              "curve/boost_cardinal_cubic_hermite_aos", SAMPLES, 0.0);
         for (const char* mode : {"none", "hermite"}) {
             for (int n : {0, 10, 100}) {
                 const std::string suffix = std::string(mode) + "/" + std::to_string(n);
@@ -353,7 +354,8 @@ int main(int argc, char** argv) {
         ours, peerSamples(makeCubicHermite(&ControlPoint::x), makeCubicHermite(&ControlPoint::y)));
     const double aos = largestDifference(
         ours, peerSamples(makeCardinalAos(&ControlPoint::x), makeCardinalAos(&ControlPoint::y)));
-    std::printf("largest difference from Boost: cubic_hermite %.3g, cardinal_cubic_hermite_aos %.3g\n", cubic, aos);
+    std::printf("largest difference from Boost: cubic_hermite %.3g, cardinal_cubic_hermite_aos %.3g\n", cubic,
+                aos);
     if (!(cubic <= 1e-9 && aos <= 1e-9)) {
         std::fprintf(stderr, "the samplers disagree by more than 1e-9: no figures reported\n");
         return 1;
@@ -362,9 +364,11 @@ int main(int argc, char** argv) {
     openEditorWindow();
     benchmark::RegisterBenchmark("curve/ours", curveOurs);
     benchmark::RegisterBenchmark("curve/boost_cubic_hermite", curvePeer<CubicHermite, makeCubicHermite>);
-    benchmark::RegisterBenchmark("curve/boost_cardinal_cubic_hermite_aos", curvePeer<CardinalAos, makeCardinalAos>);
+    benchmark::RegisterBenchmark("curve/boost_cardinal_cubic_hermite_aos",
+                                 curvePeer<CardinalAos, makeCardinalAos>);
     benchmark::RegisterBenchmark("frame/clear_swap", frameClearSwap);
-    for (const auto& [name, mode] : {std::pair<const char*, int>{"none", MODE_NONE}, {"hermite", MODE_HERMITE}}) {
+    for (const auto& [name, mode] :
+         {std::pair<const char*, int>{"none", MODE_NONE}, {"hermite", MODE_HERMITE}}) {
         for (int n : {0, 10, 100}) {
             const std::string suffix = std::string(name) + "/" + std::to_string(n);
             benchmark::RegisterBenchmark(("frame/display/" + suffix).c_str(), frameDisplay, n, mode);

@@ -1,5 +1,7 @@
 // The curve sampler: worked values, properties every curve must have, and
 // agreement with an independent interpolator.
+#include "render/curve.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/math/interpolators/cubic_hermite.hpp>
@@ -8,14 +10,13 @@
 #include <random>
 #include <vector>
 
-#include "render/curve.h"
-
 namespace {
 
 std::vector<ControlPoint> traceAll(const std::vector<ControlPoint>& points) {
     std::vector<ControlPoint> samples;
-    traceHermite(points.data(), static_cast<int>(points.size()),
-                 [&](double x, double y) { samples.push_back({x, y}); });
+    traceHermite(points.data(), static_cast<int>(points.size()), [&](double x, double y) {
+        samples.push_back({x, y});
+    });
     return samples;
 }
 

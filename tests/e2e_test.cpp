@@ -31,7 +31,8 @@ protected:
         ASSERT_NE(window_, 0u) << "no editor window appeared";
         ASSERT_TRUE(x_.waitUntil([&] { return x_.viewable(window_); }));
         origin_ = x_.geometry(window_);
-        ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
+        ASSERT_TRUE(
+            waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
     }
 
     void TearDown() override {
@@ -47,12 +48,14 @@ protected:
 
     void press(unsigned button, int x, int y) {
         x_.press(button);
-        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y))) << "press at " << titleFor(x, y) << ", title " << x_.title(window_);
+        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y)))
+            << "press at " << titleFor(x, y) << ", title " << x_.title(window_);
     }
 
     void release(unsigned button, int x, int y) {
         x_.release(button);
-        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y))) << "release at " << titleFor(x, y) << ", title " << x_.title(window_);
+        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y)))
+            << "release at " << titleFor(x, y) << ", title " << x_.title(window_);
     }
 
     void click(unsigned button, int x, int y) {
@@ -96,6 +99,16 @@ protected:
         EXPECT_TRUE(x_.waitForTitle(window_, titleFor(at.first, at.second)))
             << "expected " << titleFor(at.first, at.second) << ", title " << x_.title(window_);
         return at;
+    }
+
+    void placeThreePointsInHermiteMode() {
+        click(LEFT, 100, 100);
+        click(LEFT, 200, 100);
+        click(LEFT, 200, 200);
+        chooseMenuItem(0, 450, 300);
+        ASSERT_TRUE(waitForFrame([](const PixelImage& f) {
+            return f.count(CURVE_RED, 149, 86, 151, 89) > 0;
+        })) << "the curve passes (150, 87.5)";
     }
 
     XSession x_;
@@ -186,21 +199,17 @@ TEST_F(Editor, ADragFarOutsideTheWindowKeepsThePointAndBringsItBack) {
     moveTo(1000, 700);
     release(LEFT, 1000, 700);
     ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(BLACK) == 0; }));
-    // The selection still names the point until the next passive move.
-    moveTo(1000, 700);
-    press(LEFT, 1000, 700);
+    // A press out there goes to no window of the editor's, but coming back
+    // with the button held is a drag to it, and the selection still names
+    // the point: no passive move has happened since.
+    x_.press(LEFT);
     moveTo(100, 80);
     ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return squareAt(f, 100, 80); }));
     release(LEFT, 100, 80);
 }
 
 TEST_F(Editor, HermiteFromTheMenuDrawsTheCurveAndFollowsNewPoints) {
-    click(LEFT, 100, 100);
-    click(LEFT, 200, 100);
-    click(LEFT, 200, 200);
-    chooseMenuItem(0, 450, 300);
-    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(CURVE_RED, 149, 86, 151, 89) > 0; }))
-        << "the curve passes (150, 87.5)";
+    placeThreePointsInHermiteMode();
     moveTo(420, 60);
     click(LEFT, 400, 200);
     ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(CURVE_RED, 300, 150, 399, 260) > 0; }))
@@ -208,11 +217,7 @@ TEST_F(Editor, HermiteFromTheMenuDrawsTheCurveAndFollowsNewPoints) {
 }
 
 TEST_F(Editor, ClearFromTheMenuEmptiesTheWindowAndTheCurveStaysOff) {
-    click(LEFT, 100, 100);
-    click(LEFT, 200, 100);
-    click(LEFT, 200, 200);
-    chooseMenuItem(0, 450, 300);
-    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(CURVE_RED) > 0; }));
+    placeThreePointsInHermiteMode();
     chooseMenuItem(1, 450, 300);
     ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
 
@@ -235,8 +240,9 @@ TEST_F(Editor, ResizingKeepsPointsAtTheirPixelPositions) {
                f.count(POLYGON_GREEN) > 300;
     }));
     x_.resize(window_, 640, 480);
-    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return squareAt(f, 500, 400) && squareAt(f, 50, 60); }))
-        << "a point outside the shrunk window reappears";
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) {
+        return squareAt(f, 500, 400) && squareAt(f, 50, 60);
+    })) << "a point outside the shrunk window reappears";
 }
 
 }  // namespace

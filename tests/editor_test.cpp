@@ -1,11 +1,11 @@
 // State rules of the editor model, without a window.
+#include "editor/editor.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
 #include <string>
-
-#include "editor/editor.h"
 
 namespace {
 
@@ -123,13 +123,13 @@ TEST(PickBox, IsClosedExceptAtItsTopEdge) {
         bool hit;
     };
     const Case cases[] = {
-        {200, 100, true},  // centre
-        {190, 100, true},  {189, 100, false},  // left edge inclusive
-        {210, 100, true},  {211, 100, false},  // right edge inclusive
-        {200, 110, true},  {200, 111, false},  // bottom edge inclusive
-        {200, 91, true},   {200, 90, false},   // top edge exclusive
-        {190, 91, true},   {210, 110, true},   // corners inside
-        {190, 90, false},  {211, 111, false},
+        {200, 100, true},                     // centre
+        {190, 100, true}, {189, 100, false},  // left edge inclusive
+        {210, 100, true}, {211, 100, false},  // right edge inclusive
+        {200, 110, true}, {200, 111, false},  // bottom edge inclusive
+        {200, 91, true},  {200, 90, false},   // top edge exclusive
+        {190, 91, true},  {210, 110, true},   // corners inside
+        {190, 90, false}, {211, 111, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isInPickBox(p, c.x, c.y), c.hit) << "(" << c.x << ", " << c.y << ")";

@@ -64,9 +64,21 @@ struct Model {
 };
 
 struct Sut {};
-using Command = rc::state::Command<Model, Sut>;
 
 long commandsRun = 0;
+void checkAgainst(const Model& m);
+
+// A command calls one real callback; afterwards the real state must be the
+// model's state after the same command.
+struct Command : rc::state::Command<Model, Sut> {
+    virtual void call() const = 0;
+    void run(const Model& m, Sut&) const override {
+        Model next = m;
+        apply(next);
+        call();
+        checkAgainst(next);
+    }
+};
 
 // Positions near stored points (so hovers and drags happen), across the
 // window, just outside it, and at the extremes of X's 16-bit coordinates.
@@ -101,14 +113,16 @@ void checkAgainst(const Model& m) {
     }
     RC_ASSERT(editor.selectedPoint == m.selected);
     RC_ASSERT(editor.selectedPoint >= -1 && editor.selectedPoint < MAX_POINTS);
-    RC_ASSERT(editor.drawMode == MODE_NONE || editor.drawMode == MODE_HERMITE || editor.drawMode == MODE_CLEAR);
+    RC_ASSERT(editor.drawMode == MODE_NONE || editor.drawMode == MODE_HERMITE ||
+              editor.drawMode == MODE_CLEAR);
     RC_ASSERT(editor.drawMode == m.mode);
     RC_ASSERT(editor.windowWidth == m.width && editor.windowHeight == m.height);
     RC_ASSERT(windowTitle() == m.title);
 }
 
 void applyMouse(Model& m, int button, int state, Position at) {
-    if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN && m.selected == -1 && m.points.size() < MAX_POINTS) {
+    if (button == GLUT_LEFT_BUTTON && state == GLUT_DOWN && m.selected == -1 &&
+        m.points.size() < MAX_POINTS) {
         m.points.push_back(at);
     }
     m.title = std::to_string(at.x) + " " + std::to_string(at.y);
@@ -120,14 +134,11 @@ struct Mouse : Command {
     int state;
     Position at;
     explicit Mouse(const Model& m)
-        : button(*rc::gen::inRange(0, 7)), state(*rc::gen::element(GLUT_DOWN, GLUT_UP)), at(*positionFor(m)) {}
+        : button(*rc::gen::inRange(0, 7)),
+          state(*rc::gen::element(GLUT_DOWN, GLUT_UP)),
+          at(*positionFor(m)) {}
     void apply(Model& m) const override { applyMouse(m, button, state, at); }
-    void run(const Model& m, Sut&) const override {
-        Model next = m;
-        apply(next);
-        mouse(button, state, at.x, at.y);
-        checkAgainst(next);
-    }
+    void call() const override { mouse(button, state, at.x, at.y); }
     void show(std::ostream& os) const override {
         os << "mouse(" << button << ", " << state << ", " << at.x << ", " << at.y << ")";
     }
@@ -136,13 +147,15 @@ struct Mouse : Command {
 // A burst of left presses, so that the table often fills up to its limit.
 struct LeftPresses : Command {
     std::vector<Position> spots;
-    explicit LeftPresses(const Model& m) : spots(*rc::gen::container<std::vector<Position>>(
-                                               *rc::gen::inRange(1, 60), positionFor(m))) {}
+    explicit LeftPresses(const Model& m)
+        : spots(*rc::gen::container<std::vector<Position>>(*rc::gen::inRange(1, 60), positionFor(m))) {}
     void apply(Model& m) const override {
         for (const Position& at : spots) {
             applyMouse(m, GLUT_LEFT_BUTTON, GLUT_DOWN, at);
         }
     }
+    void call() const override {}
+    // Checked after every press, not only after the burst.
     void run(const Model& m, Sut&) const override {
         Model next = m;
         for (const Position& at : spots) {
@@ -168,12 +181,7 @@ struct PassiveMotion : Command {
             m.frame();
         }
     }
-    void run(const Model& m, Sut&) const override {
-        Model next = m;
-        apply(next);
-        passiveMotion(at.x, at.y);
-        checkAgainst(next);
-    }
+    void call() const override { passiveMotion(at.x, at.y); }
     void show(std::ostream& os) const override { os << "passiveMotion(" << at.x << ", " << at.y << ")"; }
 };
 
@@ -186,30 +194,20 @@ struct Motion : Command {
         }
         m.redisplayPending = true;
     }
-    void run(const Model& m, Sut&) const override {
-        Model next = m;
-        apply(next);
-        motion(at.x, at.y);
-        checkAgainst(next);
-    }
+    void call() const override { motion(at.x, at.y); }
     void show(std::ostream& os) const override { os << "motion(" << at.x << ", " << at.y << ")"; }
 };
 
 struct MenuSelect : Command {
-    int value = *rc::gen::weightedOneOf<int>(
-        {{4, rc::gen::element(MODE_HERMITE, MODE_CLEAR)}, {1, rc::gen::element(-1, 0, 1, 4, INT_MIN, INT_MAX)}});
+    int value = *rc::gen::weightedOneOf<int>({{4, rc::gen::element(MODE_HERMITE, MODE_CLEAR)},
+                                              {1, rc::gen::element(-1, 0, 1, 4, INT_MIN, INT_MAX)}});
     void apply(Model& m) const override {
         if (value == MODE_HERMITE || value == MODE_CLEAR) {
             m.mode = value;
             m.redisplayPending = true;
         }
     }
-    void run(const Model& m, Sut&) const override {
-        Model next = m;
-        apply(next);
-        menuSelect(value);
-        checkAgainst(next);
-    }
+    void call() const override { menuSelect(value); }
     void show(std::ostream& os) const override { os << "menuSelect(" << value << ")"; }
 };
 
@@ -220,23 +218,13 @@ struct Reshape : Command {
         m.width = width;
         m.height = height;
     }
-    void run(const Model& m, Sut&) const override {
-        Model next = m;
-        apply(next);
-        reshape(width, height);
-        checkAgainst(next);
-    }
+    void call() const override { reshape(width, height); }
     void show(std::ostream& os) const override { os << "reshape(" << width << ", " << height << ")"; }
 };
 
 struct Display : Command {
     void apply(Model& m) const override { m.frame(); }
-    void run(const Model& m, Sut&) const override {
-        Model next = m;
-        apply(next);
-        display();
-        checkAgainst(next);
-    }
+    void call() const override { display(); }
     void show(std::ostream& os) const override { os << "display()"; }
 };
 
@@ -248,12 +236,7 @@ struct ToolkitLoop : Command {
             m.redisplayPending = false;
         }
     }
-    void run(const Model& m, Sut&) const override {
-        Model next = m;
-        apply(next);
-        pumpToolkitEvents();
-        checkAgainst(next);
-    }
+    void call() const override { pumpToolkitEvents(); }
     void show(std::ostream& os) const override { os << "toolkit loop"; }
 };
 
@@ -265,9 +248,10 @@ RC_GTEST_PROP(EventSequences, KeepTheStateConsistentAndAgreeWithTheRules, ()) {
     glutSetWindowTitle(FIRST_TITLE);
     Model model;
     Sut sut;
-    rc::state::check(model, sut,
-                     rc::state::gen::execOneOfWithArgs<Mouse, Mouse, LeftPresses, PassiveMotion, PassiveMotion, Motion,
-                                                       Motion, MenuSelect, Reshape, Display, ToolkitLoop>());
+    rc::state::check(
+        model, sut,
+        rc::state::gen::execOneOfWithArgs<Mouse, Mouse, LeftPresses, PassiveMotion, PassiveMotion, Motion,
+                                          Motion, MenuSelect, Reshape, Display, ToolkitLoop>());
 }
 
 class ReportCommandCount : public ::testing::Environment {

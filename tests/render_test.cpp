@@ -21,9 +21,9 @@ namespace {
     if (sameColour(got, expected)) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << "at (" << x << ", " << y << ") expected (" << expected.r << ", "
-                                         << expected.g << ", " << expected.b << ") observed (" << got.r
-                                         << ", " << got.g << ", " << got.b << ")";
+    return ::testing::AssertionFailure()
+           << "at (" << x << ", " << y << ") expected (" << expected.r << ", " << expected.g << ", "
+           << expected.b << ") observed (" << got.r << ", " << got.g << ", " << got.b << ")";
 }
 
 class Frame : public ::testing::Test {
@@ -127,7 +127,8 @@ TEST_F(Frame, PointsKeepTheirPixelPositionAcrossResizes) {
     EXPECT_EQ(editor.windowHeight, 300);
     PixelImage image = render();
     EXPECT_EQ(image.countOther(WHITE, 45, 55, 54, 64), 100);
-    EXPECT_EQ(image.count(BLACK), image.count(BLACK, 45, 55, 54, 64)) << "the far point is outside the shrunk window";
+    EXPECT_EQ(image.count(BLACK), image.count(BLACK, 45, 55, 54, 64))
+        << "the far point is outside the shrunk window";
 
     resizeEditorWindow(640, 480);
     image = render();
@@ -200,8 +201,9 @@ TEST_F(Frame, TheCurveReachesThePipelineAsOneStripOfItsSamples) {
         ASSERT_NEAR(v[2], samples[k + 1].x, 1e-3) << k;
         ASSERT_NEAR(v[3], 480 - samples[k + 1].y, 1e-3) << k;
     }
-    EXPECT_NEAR(stream.lineVertices.back() , 480 - samples.back().y, 1e-3);
-    EXPECT_NE(stream.lineVertices[stream.lineVertices.size() - 2], 50.0f) << "the last point is never reached";
+    EXPECT_NEAR(stream.lineVertices.back(), 480 - samples.back().y, 1e-3);
+    EXPECT_NE(stream.lineVertices[stream.lineVertices.size() - 2], 50.0f)
+        << "the last point is never reached";
 }
 
 TEST_F(Frame, AWholeFrameSendsEachPartOnce) {

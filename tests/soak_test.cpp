@@ -131,7 +131,7 @@ public:
         const unsigned button = (rng() % 2 == 0) ? 1 : 2;
         press(button);
         // Off the window on every side, to the screen's corners, and back.
-        const Spot path[] = {{inX(rng), inY(rng)}, {-origin_.x, -origin_.y}, {900, -50}, {1100, 900},
+        const Spot path[] = {{inX(rng), inY(rng)}, {-origin_.x, -origin_.y}, {900, -50},          {1100, 900},
                              {-80, 700},           {inX(rng), inY(rng)},     {inX(rng), inY(rng)}};
         for (const Spot& s : path) {
             moveTo(s.x, s.y);

@@ -69,8 +69,12 @@ XSession::XSession() : display_(XOpenDisplay(nullptr)) {
     int error = 0;
     int major = 0;
     int minor = 0;
-    if (display_ == nullptr || !XTestQueryExtension(display_, &event, &error, &major, &minor)) {
-        std::fprintf(stderr, "an X server with the XTest extension is needed\n");
+    if (display_ == nullptr) {
+        std::fprintf(stderr, "cannot open the X display '%s'\n", XDisplayName(nullptr));
+        std::abort();
+    }
+    if (XTestQueryExtension(display_, &event, &error, &major, &minor) == 0) {
+        std::fprintf(stderr, "the X server has no XTest extension\n");
         std::abort();
     }
 }

@@ -44,9 +44,7 @@ constexpr HermiteBasisTable makeHermiteBasisTable() {
 inline constexpr HermiteBasisTable HERMITE_BASIS = makeHermiteBasisTable();
 
 // Number of vertices on the curve through count points.
-constexpr int curveVertexCount(int count) {
-    return count < 2 ? 0 : SAMPLES_PER_SEGMENT * (count - 1);
-}
+constexpr int curveVertexCount(int count) { return count < 2 ? 0 : SAMPLES_PER_SEGMENT * (count - 1); }
 
 // Segment i runs from P[i] to P[i+1]. Its tangents are the full difference
 // of the neighbours, one-sided at the ends of the curve, so segment i ends
