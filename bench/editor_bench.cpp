@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <boost/math/interpolators/cubic_hermite.hpp>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -172,47 +173,102 @@ void frameClearSwap(benchmark::State& state) {
     }
 }
 
-// The same GL calls as display() makes, in the same order, from vertices
-// worked out before the timed loop: what a frame costs with no work of ours.
-void frameReference(benchmark::State& state, int n, int mode) {
-    std::vector<int> ix(n);
-    std::vector<int> iy(n);
-    for (int i = 0; i < n; ++i) {
-        ix[i] = static_cast<int>(POINTS[i].x);
-        iy[i] = static_cast<int>(POINTS[i].y);
+// The same GL calls as display() makes (no selection), in the same order,
+// from vertices worked out beforehand: what a frame costs with no work of ours.
+class ReferenceFrame {
+public:
+    ReferenceFrame(int n, int mode) : mode_(mode) {
+        for (int i = 0; i < n; ++i) {
+            corners_.push_back({static_cast<int>(POINTS[i].x), static_cast<int>(POINTS[i].y)});
+            polygon_.push_back(POINTS[i]);
+        }
+        if (mode == MODE_HERMITE) {
+            traceHermite(POINTS.data(), n, [this](double x, double y) { curve_.push_back({x, y}); });
+        }
     }
-    std::vector<ControlPoint> curve;
-    if (mode == MODE_HERMITE) {
-        traceHermite(POINTS.data(), n, [&curve](double x, double y) { curve.push_back({x, y}); });
-    }
-    for (auto _ : state) {
+
+    void draw() const {
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
         glPointSize(10.0f);
-        for (int i = 0; i < n; ++i) {
+        for (const auto& [x, y] : corners_) {
             glColor3f(0.0f, 0.0f, 0.0f);
             glBegin(GL_POINTS);
-            glVertex2i(ix[i], iy[i]);
+            glVertex2i(x, y);
             glEnd();
         }
         glColor3f(0.1f, 0.5f, 0.3f);
         glBegin(GL_LINE_STRIP);
-        for (int i = 0; i < n; ++i) {
-            glVertex2d(POINTS[i].x, POINTS[i].y);
+        for (const ControlPoint& v : polygon_) {
+            glVertex2d(v.x, v.y);
         }
         glEnd();
-        if (mode == MODE_HERMITE) {
+        if (mode_ == MODE_HERMITE) {
             glColor3f(0.88f, 0.13f, 0.38f);
             glBegin(GL_LINE_STRIP);
-            for (const ControlPoint& v : curve) {
+            for (const ControlPoint& v : curve_) {
                 glVertex2d(v.x, v.y);
             }
             glEnd();
         }
         glFlush();
         glutSwapBuffers();
+    }
+
+private:
+    int mode_;
+    std::vector<std::pair<int, int>> corners_;
+    std::vector<ControlPoint> polygon_;
+    std::vector<ControlPoint> curve_;
+};
+
+void frameReference(benchmark::State& state, int n, int mode) {
+    const ReferenceFrame reference(n, mode);
+    for (auto _ : state) {
+        reference.draw();
         glFinish();
     }
+}
+
+// Times two kinds of frame in alternating batches, so that whatever the
+// shared machine and the X server do meanwhile falls on both alike, and
+// reports the median of the per-round ratios.
+template <typename First, typename Second>
+void paired(benchmark::State& state, First first, Second second) {
+    constexpr int FRAMES_PER_BATCH = 4;
+    using Clock = std::chrono::steady_clock;
+    auto batch = [](auto& drawFrame) {
+        const auto start = Clock::now();
+        for (int k = 0; k < FRAMES_PER_BATCH; ++k) {
+            drawFrame();
+            glFinish();
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    std::vector<double> ratios;
+    bool firstGoesFirst = true;
+    for (auto _ : state) {
+        double a = 0.0;
+        double b = 0.0;
+        if (firstGoesFirst) {
+            a = batch(first);
+            b = batch(second);
+        } else {
+            b = batch(second);
+            a = batch(first);
+        }
+        firstGoesFirst = !firstGoesFirst;
+        ratios.push_back(a / b);
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+}
+
+void pairedDisplayAndReference(benchmark::State& state) {
+    prepareEditor(MAX_POINTS, MODE_HERMITE);
+    const ReferenceFrame reference(MAX_POINTS, MODE_HERMITE);
+    paired(
+        state, [] { display(); }, [&reference] { reference.draw(); });
 }
 
 // The pointer inside point 50's box: every move selects it and renders.
@@ -243,6 +299,14 @@ void hoverDisplayAlone(benchmark::State& state) {
         display();
         glFinish();
     }
+}
+
+void pairedHoverAndDisplay(benchmark::State& state) {
+    const int x = static_cast<int>(POINTS[HOVERED].x);
+    const int y = static_cast<int>(POINTS[HOVERED].y);
+    prepareEditor(MAX_POINTS, MODE_HERMITE);
+    paired(
+        state, [x, y] { passiveMotion(x + 3, y - 2); }, [] { display(); });
 }
 
 // Pointer events that render nothing themselves: a drag step (which only
@@ -305,12 +369,15 @@ public:
             for (int n : {0, 10, 100}) {
                 const std::string suffix = std::string(mode) + "/" + std::to_string(n);
                 ratio(("frame " + suffix + " vs reference").c_str(), "frame/display/" + suffix,
-                      "frame/reference/" + suffix, 1, suffix == "hermite/100" ? 1.05 : 0.0);
+                      "frame/reference/" + suffix, 1, 0.0);
                 ratio(("frame " + suffix + " vs clear+swap").c_str(), "frame/display/" + suffix,
                       "frame/clear_swap", 1, 0.0);
             }
         }
-        ratio("hover inside a box vs display()", "hover/passiveMotion/100", "hover/display/100", 1, 1.05);
+        ratio("hover inside a box vs display()", "hover/passiveMotion/100", "hover/display/100", 1, 0.0);
+        pairedRatio("frame hermite/100 vs reference, paired", "paired/display_vs_reference/hermite/100",
+                    1.05);
+        pairedRatio("hover inside a box vs display(), paired", "paired/hover_vs_display/100", 1.05);
         for (const char* name : {"frame/display/hermite/100", "hover/passiveMotion/100", "event/drag_step",
                                  "event/hover_empty_space", "event/button"}) {
             if (figures_.count(name) == 0) {
@@ -326,6 +393,14 @@ private:
         double nanoseconds = 0.0;
         std::map<std::string, double> counters;
     };
+
+    void pairedRatio(const std::string& label, const std::string& name, double target) {
+        if (figures_.count(name) == 0) {
+            return;
+        }
+        std::printf("%-44s %14s %14s %8.3f %5s%.2f\n", label.c_str(), "", "",
+                    figures_[name].counters["ratio"], "<= ", target);
+    }
 
     // Times per iteration, divided by the units each iteration makes.
     void ratio(const std::string& label, const std::string& ours, const std::string& peer, int units,
@@ -377,6 +452,8 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("hover/passiveMotion/100", hoverInsideABox);
     benchmark::RegisterBenchmark("hover/display/100", hoverDisplayAlone);
+    benchmark::RegisterBenchmark("paired/display_vs_reference/hermite/100", pairedDisplayAndReference);
+    benchmark::RegisterBenchmark("paired/hover_vs_display/100", pairedHoverAndDisplay);
     benchmark::RegisterBenchmark("event/drag_step", dragStep);
     benchmark::RegisterBenchmark("event/hover_empty_space", hoverEmptySpace);
     benchmark::RegisterBenchmark("event/button", buttonEvent);
