@@ -230,6 +230,28 @@ TEST_F(Editor, ClearFromTheMenuEmptiesTheWindowAndTheCurveStaysOff) {
     EXPECT_EQ(f.count(CURVE_RED), 0) << "clear also ends Hermite mode";
 }
 
+TEST_F(Editor, AfterAClearThePressBeforeThePointerMovesPlacesNothing) {
+    click(LEFT, 300, 200);
+    moveTo(302, 203);
+    ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return greySquareAround(f, 300, 200); }));
+    // Opened on the highlighted point, so no hover test runs before the clear.
+    const auto [x, y] = chooseMenuItem(1, 302, 203);
+    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
+
+    // The selection still names the cleared point: a press appends nothing.
+    press(LEFT, x, y);
+    release(LEFT, x, y);
+    // A later click's title means the frames of the press are on screen.
+    click(MIDDLE, 630, 470);
+    EXPECT_EQ(x_.grab(window_).count(BLACK), 0);
+
+    // Once the pointer moves, presses place points again.
+    moveTo(100, 400);
+    press(LEFT, 100, 400);
+    release(LEFT, 100, 400);
+    EXPECT_TRUE(squareAt(x_.grab(window_), 100, 400));
+}
+
 TEST_F(Editor, ResizingKeepsPointsAtTheirPixelPositions) {
     click(LEFT, 50, 60);
     click(LEFT, 500, 400);
