@@ -20,7 +20,7 @@ run_suite() {
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
     ctest --test-dir "$dir" --output-on-failure --label-exclude soak
-    ctest --test-dir "$dir" --output-on-failure --label-regex soak
+    ctest --test-dir "$dir" --output-on-failure --verbose --label-regex soak
 }
 
 run_suite build
