@@ -4,7 +4,9 @@
 // quiet, no bigger than its own working set, and showing what it was driven to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -17,7 +19,11 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr const char* FIRST_TITLE = "Hermite(24681357,Tovan)";
-constexpr int EVENT_TARGET = 20000;
+// HERMITE_SOAK_EVENTS raises the count for a longer session.
+long eventTarget() {
+    const char* wanted = std::getenv("HERMITE_SOAK_EVENTS");
+    return wanted != nullptr ? std::max(20000L, std::atol(wanted)) : 20000L;
+}
 constexpr int TABLE_SIZE = 100;
 
 struct Spot {
@@ -199,7 +205,7 @@ TEST(Soak, TwentyThousandRealEventsLeaveItAliveQuietAndRight) {
     ASSERT_TRUE(soak.start());
     std::mt19937 rng(20261215);
     long steadyKiB = 0;
-    for (int round = 0; soak.events() < EVENT_TARGET; ++round) {
+    for (int round = 0; soak.events() < eventTarget(); ++round) {
         soak.fill();
         ASSERT_TRUE(soak.choose(0)) << "Hermite, round " << round;
         ASSERT_TRUE(soak.sync());
@@ -236,7 +242,7 @@ TEST(Soak, TwentyThousandRealEventsLeaveItAliveQuietAndRight) {
     // window-sized buffers on resizes, and the allocator may keep a freed one
     // mapped. So the bound is one frame buffer of the largest window
     // (1000 x 800 x 4 bytes, 3,125 KiB) rounded up: a leak of 200 bytes
-    // per event would pass it over these 20,000 events. (Under
+    // per event would pass it over 20,000 events. (Under
     // AddressSanitizer the quarantine grows by design: no bound there.)
     EXPECT_LE(endKiB - steadyKiB, 4096);
 #endif
