@@ -69,6 +69,15 @@ protected:
         return x_.waitUntil([&] { return check(x_.grab(window_)); });
     }
 
+    // The editor handles events, and sends the X requests of their frames,
+    // in order: once the title shows a later click, every frame before it is
+    // on screen. For checks that nothing was drawn; positive checks wait.
+    PixelImage settled() {
+        const int y = x_.title(window_) == "630 470" ? 460 : 470;
+        click(MIDDLE, 630, y);
+        return x_.grab(window_);
+    }
+
     bool squareAt(const PixelImage& f, int x, int y) const {
         return f.count(BLACK, x - 5, y - 5, x + 4, y + 4) >= 90;
     }
@@ -136,7 +145,7 @@ TEST_F(Editor, LeftPressesPlacePointsJoinedByThePolygonAndTitleEveryEvent) {
         release(LEFT, s[0], s[1]);
         moveTo(s[0] + 40, s[1] + 40);
     }
-    const PixelImage f = x_.grab(window_);
+    const PixelImage f = settled();
     EXPECT_EQ(f.count(POLYGON_GREEN, 200, 95, 200, 105), 1);
     EXPECT_EQ(f.count(POLYGON_GREEN, 295, 200, 305, 200), 1);
     EXPECT_EQ(f.count(SELECTION_GREY), 0) << "a new point is not selected until the pointer moves onto it";
@@ -148,7 +157,7 @@ TEST_F(Editor, AReleaseElsewhereTitlesItsOwnPositionAndMovesNothing) {
     press(LEFT, 400, 300);
     moveTo(450, 350);
     release(LEFT, 450, 350);
-    const PixelImage f = x_.grab(window_);
+    const PixelImage f = settled();
     EXPECT_TRUE(squareAt(f, 400, 300));
     EXPECT_EQ(f.count(BLACK, 440, 340, 460, 360), 0);
 }
@@ -159,7 +168,7 @@ TEST_F(Editor, OtherButtonsOnlyRetitleAndNeverPlacePoints) {
         click(button, 50 + static_cast<int>(button), 60);
         click(button, 500, 400 + static_cast<int>(button));
     }
-    const PixelImage f = x_.grab(window_);
+    const PixelImage f = settled();
     EXPECT_EQ(f.count(BLACK), f.count(BLACK, 315, 235, 324, 244)) << "only the left press placed a point";
 }
 
@@ -177,7 +186,7 @@ TEST_F(Editor, HoverHighlightsAndADragMovesThePointWithIt) {
     moveTo(300, 250);
     ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return squareAt(f, 300, 250); }));
     release(LEFT, 300, 250);
-    const PixelImage f = x_.grab(window_);
+    const PixelImage f = settled();
     EXPECT_EQ(f.count(BLACK, 190, 190, 210, 210), 0) << "the point left its old place";
     EXPECT_EQ(f.count(BLACK), 100) << "a press on a selected point places nothing";
 
@@ -224,7 +233,7 @@ TEST_F(Editor, ClearFromTheMenuEmptiesTheWindowAndTheCurveStaysOff) {
     moveTo(60, 60);
     click(LEFT, 50, 50);
     click(LEFT, 150, 50);
-    const PixelImage f = x_.grab(window_);
+    const PixelImage f = settled();
     EXPECT_TRUE(squareAt(f, 50, 50));
     EXPECT_TRUE(squareAt(f, 150, 50));
     EXPECT_EQ(f.count(CURVE_RED), 0) << "clear also ends Hermite mode";
@@ -241,15 +250,13 @@ TEST_F(Editor, AfterAClearThePressBeforeThePointerMovesPlacesNothing) {
     // The selection still names the cleared point: a press appends nothing.
     press(LEFT, x, y);
     release(LEFT, x, y);
-    // A later click's title means the frames of the press are on screen.
-    click(MIDDLE, 630, 470);
-    EXPECT_EQ(x_.grab(window_).count(BLACK), 0);
+    EXPECT_EQ(settled().count(BLACK), 0);
 
     // Once the pointer moves, presses place points again.
     moveTo(100, 400);
     press(LEFT, 100, 400);
     release(LEFT, 100, 400);
-    EXPECT_TRUE(squareAt(x_.grab(window_), 100, 400));
+    EXPECT_TRUE(squareAt(settled(), 100, 400));
 }
 
 TEST_F(Editor, ResizingKeepsPointsAtTheirPixelPositions) {
