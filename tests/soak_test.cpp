@@ -238,13 +238,15 @@ TEST(Soak, TwentyThousandRealEventsLeaveItAliveQuietAndRight) {
     RecordProperty("events", static_cast<int>(soak.events()));
     RecordProperty("residentGrowthKiB", static_cast<int>(endKiB - steadyKiB));
 #if !defined(__SANITIZE_ADDRESS__)
-    // The editor allocates nothing of its own; the GL driver reallocates
-    // window-sized buffers on resizes, and the allocator may keep a freed one
-    // mapped. So the bound is one frame buffer of the largest window
-    // (1000 x 800 x 4 bytes, 3,125 KiB) rounded up: a leak of 200 bytes
-    // per event would pass it over 20,000 events. (Under
-    // AddressSanitizer the quarantine grows by design: no bound there.)
-    EXPECT_LE(endKiB - steadyKiB, 4096);
+    // The editor allocates nothing of its own. The GL driver reallocates
+    // its window-sized buffers on every resize (the back buffer and the image
+    // it hands to the X server), and the allocator may keep freed ones
+    // mapped: up to two buffers of the largest window, 2 x 1000 x 800 x 4
+    // bytes = 6,250 KiB. Measured growth is 1 to 2 MiB and stays flat over
+    // 100,000 events; a leak of 320 bytes per event would pass the bound
+    // over 20,000 events. (Under AddressSanitizer the quarantine grows by
+    // design: no bound there.)
+    EXPECT_LE(endKiB - steadyKiB, 6250);
 #endif
 
     // The last state driven: three points and the curve through them.
