@@ -34,7 +34,7 @@ EditorProcess::EditorProcess(const std::string& executable) {
 }
 
 EditorProcess::~EditorProcess() {
-    if (pid_ > 0) {
+    if (pid_ > 0 && !reaped_) {
         kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
@@ -42,8 +42,10 @@ EditorProcess::~EditorProcess() {
 }
 
 bool EditorProcess::running() {
-    int status = 0;
-    return waitpid(pid_, &status, WNOHANG) == 0;
+    if (!reaped_ && waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        reaped_ = true;  // its pid may now be reused: never signal it again
+    }
+    return !reaped_;
 }
 
 std::string EditorProcess::consoleOutput() const {

@@ -28,6 +28,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    bool reaped_ = false;
     std::string outputPath_;
 };
 
