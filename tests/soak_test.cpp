@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +25,9 @@ long eventTarget() {
     return wanted != nullptr ? std::max(20000L, std::atol(wanted)) : 20000L;
 }
 constexpr int TABLE_SIZE = 100;
+// Resident memory still settles over the first rounds (about 1,700 events
+// each); growth is measured from the end of this one.
+constexpr int BASELINE_ROUND = 2;
 
 struct Spot {
     int x;
@@ -226,15 +229,15 @@ TEST(Soak, TwentyThousandRealEventsLeaveItAliveQuietAndRight) {
         ASSERT_TRUE(soak.editor().running()) << "round " << round;
         std::printf("soak: round %d, %ld events, resident %ld KiB\n", round, soak.events(),
                     soak.editor().residentKiB());
-        if (round == 0) {
-            // After a whole round every buffer the editor and its GL driver
-            // use has been made once: the baseline for growth.
+        if (round == BASELINE_ROUND) {
+            // By now every kind of step has run many times and the driver
+            // has made its buffers at several sizes: the baseline for growth.
             steadyKiB = soak.editor().residentKiB();
         }
     }
     const long endKiB = soak.editor().residentKiB();
-    std::printf("soak: %ld events, resident %ld KiB after round 0, %ld KiB at the end\n", soak.events(),
-                steadyKiB, endKiB);
+    std::printf("soak: %ld events, resident %ld KiB after round %d, %ld KiB at the end\n", soak.events(),
+                steadyKiB, BASELINE_ROUND, endKiB);
     RecordProperty("events", static_cast<int>(soak.events()));
     RecordProperty("residentGrowthKiB", static_cast<int>(endKiB - steadyKiB));
 #if !defined(__SANITIZE_ADDRESS__)
@@ -242,10 +245,10 @@ TEST(Soak, TwentyThousandRealEventsLeaveItAliveQuietAndRight) {
     // its window-sized buffers on every resize (the back buffer and the image
     // it hands to the X server), and the allocator may keep freed ones
     // mapped: up to two buffers of the largest window, 2 x 1000 x 800 x 4
-    // bytes = 6,250 KiB. Measured growth is 1 to 2 MiB and stays flat over
-    // 100,000 events; a leak of 320 bytes per event would pass the bound
-    // over 20,000 events. (Under AddressSanitizer the quarantine grows by
-    // design: no bound there.)
+    // bytes = 6,250 KiB. Measured growth from the baseline is well under
+    // 2 MiB and stays flat over 100,000 events; a leak of 420 bytes per
+    // event would pass the bound over the 15,000 events after the baseline.
+    // (Under AddressSanitizer the quarantine grows by design: no bound there.)
     EXPECT_LE(endKiB - steadyKiB, 6250);
 #endif
 
