@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the Google Benchmark
 # figures with their ratios, then instructions per curve sample counted by
-# callgrind. Installs missing Debian packages; starts a private Xvfb when no
-# display is set. Extra arguments go to the benchmark executable.
+# callgrind. Installs missing Debian packages; runs on a private Xvfb
+# (HERMITE_TEST_DISPLAY chooses another display). Extra arguments go to the
+# benchmark executable.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${EDITOR_PACKAGES[@]}" libbenchmark-dev libboost-dev libx11-dev xvfb xauth valgrind
-ensure_display
+use_test_display
 
 cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DHERMITE_BENCHMARKS=ON -DBUILD_TESTING=OFF
 cmake --build build/bench -j"$(nproc)"

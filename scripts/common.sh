@@ -25,11 +25,12 @@ ensure_packages() {
 # The packages the editor itself needs to build and run.
 EDITOR_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
 
-# Starts a private Xvfb when no display is set, and stops it on exit.
-ensure_display() {
-    if [ -n "${DISPLAY:-}" ]; then
-        return 0
-    fi
+# Processes started here (virtual X servers, window managers), stopped on exit.
+BACKGROUND_PIDS=()
+trap 'for pid in "${BACKGROUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+
+# Starts a virtual X server of our own and sets PRIVATE_DISPLAY to it.
+start_private_display() {
     local number=99
     while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
         number=$((number + 1))
@@ -37,17 +38,48 @@ ensure_display() {
     # -noreset: otherwise the server resets whenever its last client leaves,
     # refusing connections meanwhile, as happens between two tests.
     Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    XVFB_PID=$!
-    trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+    local pid=$!
+    BACKGROUND_PIDS+=("$pid")
     local tries=0
     until [ -e "/tmp/.X11-unix/X$number" ]; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$XVFB_PID" 2>/dev/null; then
+        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
             echo "could not start a virtual X server (Xvfb :$number)" >&2
             return 1
         fi
         sleep 0.1
     done
-    export DISPLAY=":$number"
+    PRIVATE_DISPLAY=":$number"
+}
+
+# Sets DISPLAY for tests that open windows: a private virtual X server, even
+# on a desktop, so that no test moves the person's pointer, clicks into their
+# session or reads windows that others may cover. HERMITE_TEST_DISPLAY=:0
+# runs them on that display instead, to watch them.
+use_test_display() {
+    if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
+        export DISPLAY=$HERMITE_TEST_DISPLAY
+        echo "Running the tests on $DISPLAY as asked: they move its pointer and click in it"
+        return 0
+    fi
+    start_private_display
+    export DISPLAY=$PRIVATE_DISPLAY
     echo "Running under a private virtual X server on $DISPLAY"
+}
+
+# Starts openbox on the given display and waits until it manages windows.
+start_window_manager() {
+    local display=$1
+    DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
+    local pid=$!
+    BACKGROUND_PIDS+=("$pid")
+    local tries=0
+    until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+            echo "could not start the window manager (openbox on $display)" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
 }

@@ -7,14 +7,14 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${EDITOR_PACKAGES[@]}" xvfb xauth xdotool imagemagick
-unset DISPLAY
-ensure_display
+start_private_display
+export DISPLAY=$PRIVATE_DISPLAY
 cmake -S . -B build -DBUILD_TESTING=OFF >/dev/null
 cmake --build build --target hermite-editor >/dev/null
 
 build/hermite-editor &
 editor=$!
-trap 'kill "$editor" 2>/dev/null || true; kill "$XVFB_PID" 2>/dev/null || true' EXIT
+BACKGROUND_PIDS+=("$editor")
 window=$(xdotool search --sync --name 'Hermite\(24681357,Tovan\)' | head -n 1)
 # The window sits at (100, 100) on the screen; positions below are the window's.
 click() { xdotool mousemove $((100 + $1)) $((100 + $2)) click "${3:-1}"; sleep 0.2; }

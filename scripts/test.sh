@@ -1,14 +1,23 @@
 #!/usr/bin/env bash
 # Builds and runs every test through CTest, twice: in the plain build, then
-# with AddressSanitizer and UndefinedBehaviorSanitizer. Installs missing
-# Debian packages and, when no display is set, runs under a private Xvfb.
+# with AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end tests
+# run once more under a window manager. Installs missing Debian packages and
+# runs everything on private virtual X servers, even on a desktop
+# (HERMITE_TEST_DISPLAY=:0 runs on that display instead).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 ensure_packages "${EDITOR_PACKAGES[@]}" libgtest-dev libboost-dev librapidcheck-dev \
-    libx11-dev libxtst-dev xvfb xauth clang-tidy cppcheck
-ensure_display
+    libx11-dev libxtst-dev xvfb xauth x11-utils openbox clang-tidy cppcheck
+use_test_display
+bare_display=$DISPLAY
+managed_display=
+if [ -z "${HERMITE_TEST_DISPLAY:-}" ]; then
+    start_private_display
+    managed_display=$PRIVATE_DISPLAY
+    start_window_manager "$managed_display"
+fi
 
 run_suite() {
     local dir=$1
@@ -19,8 +28,14 @@ run_suite() {
     # One test process at a time: the end-to-end tests own the pointer, and
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
-    ctest --test-dir "$dir" --output-on-failure --label-exclude soak
-    ctest --test-dir "$dir" --output-on-failure --verbose --label-regex soak
+    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude soak
+    if [ -n "$managed_display" ]; then
+        echo "== $dir: end-to-end tests under a window manager (openbox on $managed_display)"
+        DISPLAY=$managed_display ctest --test-dir "$dir" --output-on-failure --label-regex e2e
+    fi
+    # The soak measures the program's own endurance, which a window manager
+    # does not change, so it runs on the bare server only.
+    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --verbose --label-regex soak
 }
 
 run_suite build

@@ -36,7 +36,9 @@ protected:
     }
 
     void TearDown() override {
-        EXPECT_TRUE(editor_->running()) << "the editor died";
+        if (!closed_) {
+            EXPECT_TRUE(editor_->running()) << "the editor died";
+        }
         EXPECT_EQ(editor_->consoleOutput(), "") << "the editor wrote to its console";
         editor_.reset();
         // The next test must not find this window by its title.
@@ -122,13 +124,23 @@ protected:
 
     XSession x_;
     std::unique_ptr<EditorProcess> editor_;
+    bool closed_ = false;  // ended by the test on purpose
     Window window_ = 0;
     WindowGeometry origin_{};
 };
 
 TEST_F(Editor, OpensItsWhiteWindowAtItsPlaceWithTheFirstTitle) {
-    EXPECT_EQ(origin_.x, 100);
-    EXPECT_EQ(origin_.y, 100);
+    // The program asks for its place in its size hints; a window manager
+    // then puts its frame there, and the drawing area inside the frame.
+    int askedX = 0;
+    int askedY = 0;
+    ASSERT_TRUE(x_.requestedPosition(window_, askedX, askedY)) << "no position in WM_NORMAL_HINTS";
+    EXPECT_EQ(askedX, 100);
+    EXPECT_EQ(askedY, 100);
+    if (!x_.windowManagerRunning()) {
+        EXPECT_EQ(origin_.x, 100);
+        EXPECT_EQ(origin_.y, 100);
+    }
     EXPECT_EQ(origin_.width, 640);
     EXPECT_EQ(origin_.height, 480);
     EXPECT_EQ(x_.title(window_), FIRST_TITLE);
@@ -208,6 +220,11 @@ TEST_F(Editor, ADragFarOutsideTheWindowKeepsThePointAndBringsItBack) {
     moveTo(1000, 700);
     release(LEFT, 1000, 700);
     ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(BLACK) == 0; }));
+    if (x_.windowManagerRunning()) {
+        // There the desktop is the window manager's: a press on it goes to
+        // the window manager, and so does the drag that follows.
+        return;
+    }
     // A press out there goes to no window of the editor's, but coming back
     // with the button held is a drag to it, and the selection still names
     // the point: no passive move has happened since.
@@ -272,6 +289,26 @@ TEST_F(Editor, ResizingKeepsPointsAtTheirPixelPositions) {
     ASSERT_TRUE(waitForFrame([&](const PixelImage& f) {
         return squareAt(f, 500, 400) && squareAt(f, 50, 60);
     })) << "a point outside the shrunk window reappears";
+}
+
+// Closing the window ends the program at once, with status 0 and nothing on
+// its console, whether the close comes straight to it or through a window
+// manager's close button.
+TEST_F(Editor, ClosingTheWindowEndsTheProgramCleanly) {
+    click(LEFT, 100, 100);
+    closed_ = true;
+    x_.sendDeleteWindow(window_);
+    EXPECT_EQ(editor_->waitForExit(milliseconds(10000)), 0);
+}
+
+TEST_F(Editor, TheWindowManagersCloseEndsTheProgramCleanly) {
+    if (!x_.windowManagerRunning()) {
+        GTEST_SKIP() << "no window manager on this display";
+    }
+    click(LEFT, 100, 100);
+    closed_ = true;
+    x_.askWindowManagerToClose(window_);
+    EXPECT_EQ(editor_->waitForExit(milliseconds(10000)), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
@@ -48,6 +49,22 @@ bool EditorProcess::running() {
     return !reaped_;
 }
 
+int EditorProcess::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!reaped_) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            reaped_ = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return -1;  // reaped earlier: its status is gone
+}
+
 std::string EditorProcess::consoleOutput() const {
     std::ifstream file(outputPath_);
     std::stringstream text;
@@ -66,6 +83,19 @@ long EditorProcess::residentKiB() const {
     return -1;
 }
 
+namespace {
+// Windows come and go while the tests look at them (an editor ending, the
+// menu closing): a request about a window that just vanished fails with
+// BadWindow or BadDrawable, and the caller sees that as "no such window".
+int ignoreVanishedWindows(Display* /*display*/, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch) {
+        return 0;
+    }
+    std::fprintf(stderr, "X error %d on request %d\n", error->error_code, error->request_code);
+    std::abort();
+}
+}  // namespace
+
 XSession::XSession() : display_(XOpenDisplay(nullptr)) {
     int event = 0;
     int error = 0;
@@ -79,21 +109,47 @@ XSession::XSession() : display_(XOpenDisplay(nullptr)) {
         std::fprintf(stderr, "the X server has no XTest extension\n");
         std::abort();
     }
+    XSetErrorHandler(ignoreVanishedWindows);
+    releaseHeldButtons();
+}
+
+void XSession::releaseHeldButtons() {
+    Window root = 0;
+    Window child = 0;
+    int rootX = 0;
+    int rootY = 0;
+    int x = 0;
+    int y = 0;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y, &mask);
+    const unsigned buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+    for (unsigned button = 1; button <= 5; ++button) {
+        if ((mask & buttonMasks[button - 1]) != 0) {
+            release(button);
+        }
+    }
 }
 
 XSession::~XSession() { XCloseDisplay(display_); }
 
 void XSession::pause() const { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
 
-std::vector<Window> XSession::topLevelWindows() const {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
+std::vector<Window> XSession::allWindows() const {
     std::vector<Window> windows;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) != 0) {
-        windows.assign(children, children + count);
-        XFree(children);
+    std::vector<Window> pending{DefaultRootWindow(display_)};
+    while (!pending.empty()) {
+        const Window parentWindow = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        // A window may vanish while we walk: then it simply has no children.
+        if (XQueryTree(display_, parentWindow, &root, &parent, &children, &count) != 0 && children != nullptr) {
+            windows.insert(windows.end(), children, children + count);
+            pending.insert(pending.end(), children, children + count);
+            XFree(children);
+        }
     }
     return windows;
 }
@@ -102,7 +158,7 @@ Window XSession::waitForWindow(const std::string& name, std::chrono::millisecond
     Window found = 0;
     waitUntil(
         [&] {
-            for (Window window : topLevelWindows()) {
+            for (Window window : allWindows()) {
                 if (title(window) == name && (!mapped || viewable(window))) {
                     found = window;
                 }
@@ -115,7 +171,7 @@ Window XSession::waitForWindow(const std::string& name, std::chrono::millisecond
 
 bool XSession::waitForWindowGone(Window window) {
     return waitUntil([&] {
-        const std::vector<Window> windows = topLevelWindows();
+        const std::vector<Window> windows = allWindows();
         return std::find(windows.begin(), windows.end(), window) == windows.end();
     });
 }
@@ -147,6 +203,60 @@ WindowGeometry XSession::geometry(Window window) const {
 bool XSession::viewable(Window window) const {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(display_, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+bool XSession::windowManagerRunning() const {
+    // A compliant window manager names its own check window on the root.
+    const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &remaining, &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}
+
+bool XSession::requestedPosition(Window window, int& x, int& y) const {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0 ||
+        (hints.flags & (USPosition | PPosition)) == 0) {
+        return false;
+    }
+    x = hints.x;
+    y = hints.y;
+    return true;
+}
+
+void XSession::sendDeleteWindow(Window window) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &message);
+    XSync(display_, False);
+}
+
+void XSession::askWindowManagerToClose(Window window) {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = CurrentTime;
+    message.xclient.data.l[1] = 2;  // source: a pager or other tool acting for the user
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &message);
+    XSync(display_, False);
 }
 
 void XSession::resize(Window window, int width, int height) {

@@ -21,6 +21,9 @@ public:
 
     pid_t pid() const { return pid_; }
     bool running();
+    // Waits for the process to end by itself; its exit status, or -1 when it
+    // was killed by a signal or is still running at the timeout.
+    int waitForExit(std::chrono::milliseconds timeout);
     // Everything it wrote to stdout and stderr so far.
     std::string consoleOutput() const;
     // Resident set size in KiB, from /proc.
@@ -48,11 +51,22 @@ public:
 
     Display* display() const { return display_; }
 
-    // A top-level window with this name (a mapped one, when asked), or 0
-    // when none appears in time.
+    // A client window with this name (a mapped one, when asked), wherever it
+    // sits in the tree, or 0 when none appears in time.
     Window waitForWindow(const std::string& name, std::chrono::milliseconds timeout, bool mapped = false);
     // Waits until the window no longer exists, as after its client ended.
     bool waitForWindowGone(Window window);
+    // Whether a window manager (one that follows the desktop conventions,
+    // as every current one does) runs on this display.
+    bool windowManagerRunning() const;
+    // The position the client asked for in its size hints, if it asked.
+    bool requestedPosition(Window window, int& x, int& y) const;
+    // Asks the client to close the window, as a window manager's close
+    // button does: a WM_DELETE_WINDOW message.
+    void sendDeleteWindow(Window window);
+    // Asks the window manager to close the window, as its close button
+    // does (_NET_CLOSE_WINDOW); it then sends WM_DELETE_WINDOW itself.
+    void askWindowManagerToClose(Window window);
     std::string title(Window window) const;
     bool waitForTitle(Window window, const std::string& expected);
     WindowGeometry geometry(Window window) const;
@@ -63,6 +77,9 @@ public:
     void moveTo(int x, int y);
     void press(unsigned button);
     void release(unsigned button);
+    // A test that failed mid-drag leaves its button down on the server;
+    // the next session starts by letting it go.
+    void releaseHeldButtons();
 
     PixelImage grab(Window window) const { return PixelImage::grab(display_, window); }
 
@@ -80,7 +97,9 @@ public:
     }
 
 private:
-    std::vector<Window> topLevelWindows() const;
+    // Every window below the root, depth first: a reparenting window
+    // manager puts each client window inside a frame of its own.
+    std::vector<Window> allWindows() const;
     void pause() const;
     Display* display_ = nullptr;
 };
