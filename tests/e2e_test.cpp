@@ -5,111 +5,43 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "x_session.h"
+#include "editor_window.h"
 
 namespace {
 
 using std::chrono::milliseconds;
 
-constexpr const char* FIRST_TITLE = "Hermite(24681357,Tovan)";
-constexpr unsigned LEFT = 1;
-constexpr unsigned MIDDLE = 2;
-constexpr unsigned RIGHT = 3;
-constexpr unsigned WHEEL_UP = 4;
-constexpr unsigned WHEEL_DOWN = 5;
-
-std::string titleFor(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
-
 class Editor : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Park the pointer off the window so that the start sees no hover.
-        x_.moveTo(5, 5);
-        editor_ = std::make_unique<EditorProcess>(HERMITE_EDITOR_PATH);
-        window_ = x_.waitForWindow(FIRST_TITLE, milliseconds(10000));
-        ASSERT_NE(window_, 0u) << "no editor window appeared";
-        ASSERT_TRUE(x_.waitUntil([&] { return x_.viewable(window_); }));
-        origin_ = x_.geometry(window_);
-        ASSERT_TRUE(
-            waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
+        editor_ = std::make_unique<EditorWindow>(x_, std::vector<std::string>{HERMITE_EDITOR_PATH},
+                                                 milliseconds(10000));
+        ASSERT_TRUE(editor_->started());
+        window_ = editor_->window();
+        origin_ = editor_->origin();
     }
 
     void TearDown() override {
         if (!closed_) {
-            EXPECT_TRUE(editor_->running()) << "the editor died";
+            EXPECT_TRUE(editor_->process().running()) << "the editor died";
         }
-        EXPECT_EQ(editor_->consoleOutput(), "") << "the editor wrote to its console";
+        EXPECT_EQ(editor_->process().consoleOutput(), "") << "the editor wrote to its console";
         editor_.reset();
-        // The next test must not find this window by its title.
-        EXPECT_TRUE(x_.waitForWindowGone(window_));
     }
 
     // Window-local positions, like the title's.
-    void moveTo(int x, int y) { x_.moveTo(origin_.x + x, origin_.y + y); }
-
-    void press(unsigned button, int x, int y) {
-        x_.press(button);
-        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y)))
-            << "press at " << titleFor(x, y) << ", title " << x_.title(window_);
-    }
-
-    void release(unsigned button, int x, int y) {
-        x_.release(button);
-        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y)))
-            << "release at " << titleFor(x, y) << ", title " << x_.title(window_);
-    }
-
-    void click(unsigned button, int x, int y) {
-        moveTo(x, y);
-        press(button, x, y);
-        release(button, x, y);
-    }
+    void moveTo(int x, int y) { editor_->moveTo(x, y); }
+    void press(unsigned button, int x, int y) { editor_->press(button, x, y); }
+    void release(unsigned button, int x, int y) { editor_->release(button, x, y); }
+    void click(unsigned button, int x, int y) { editor_->click(button, x, y); }
+    PixelImage settled() { return editor_->settled(); }
+    std::pair<int, int> chooseMenuItem(int index, int x, int y) { return editor_->chooseMenuItem(index, x, y); }
 
     template <typename Check>
     bool waitForFrame(Check check) {
-        return x_.waitUntil([&] { return check(x_.grab(window_)); });
-    }
-
-    // The editor handles events, and sends the X requests of their frames,
-    // in order: once the title shows a later click, every frame before it is
-    // on screen. For checks that nothing was drawn; positive checks wait.
-    PixelImage settled() {
-        const int y = x_.title(window_) == "630 470" ? 460 : 470;
-        click(MIDDLE, 630, y);
-        return x_.grab(window_);
-    }
-
-    bool squareAt(const PixelImage& f, int x, int y) const {
-        return f.count(BLACK, x - 5, y - 5, x + 4, y + 4) >= 90;
-    }
-
-    bool greySquareAround(const PixelImage& f, int x, int y) const {
-        return f.count(SELECTION_GREY, x - 10, y - 10, x + 9, y + 9) >= 250;
-    }
-
-    // Opens the pop-up with a right click at (x, y) and clicks item `index`.
-    // The toolkit hands that click's release to the editor, so the title
-    // then shows the release position; returns it.
-    std::pair<int, int> chooseMenuItem(int index, int x, int y) {
-        moveTo(x, y);
-        x_.press(RIGHT);
-        x_.release(RIGHT);
-        const Window menu = x_.waitForWindow("freeglut menu", milliseconds(5000), true);
-        EXPECT_NE(menu, 0u) << "the menu did not open";
-        const WindowGeometry g = x_.geometry(menu);
-        const int itemX = g.x + g.width / 2;
-        const int itemY = g.y + g.height * (2 * index + 1) / 4;
-        x_.moveTo(itemX, itemY);
-        x_.press(LEFT);
-        // The press chooses the item and closes the menu; the release then
-        // goes to the editor's window like any other.
-        EXPECT_TRUE(x_.waitUntil([&] { return !x_.viewable(menu); })) << "the menu did not close";
-        x_.release(LEFT);
-        const std::pair<int, int> at{itemX - origin_.x, itemY - origin_.y};
-        EXPECT_TRUE(x_.waitForTitle(window_, titleFor(at.first, at.second)))
-            << "expected " << titleFor(at.first, at.second) << ", title " << x_.title(window_);
-        return at;
+        return editor_->waitForFrame(check);
     }
 
     void placeThreePointsInHermiteMode() {
@@ -123,10 +55,10 @@ protected:
     }
 
     XSession x_;
-    std::unique_ptr<EditorProcess> editor_;
-    bool closed_ = false;  // ended by the test on purpose
+    std::unique_ptr<EditorWindow> editor_;
     Window window_ = 0;
     WindowGeometry origin_{};
+    bool closed_ = false;  // ended by the test on purpose
 };
 
 TEST_F(Editor, OpensItsWhiteWindowAtItsPlaceWithTheFirstTitle) {
@@ -245,7 +177,7 @@ TEST_F(Editor, HermiteFromTheMenuDrawsTheCurveAndFollowsNewPoints) {
 TEST_F(Editor, ClearFromTheMenuEmptiesTheWindowAndTheCurveStaysOff) {
     placeThreePointsInHermiteMode();
     chooseMenuItem(1, 450, 300);
-    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
+    ASSERT_TRUE(waitForFrame(allWhite));
 
     moveTo(60, 60);
     click(LEFT, 50, 50);
@@ -262,7 +194,7 @@ TEST_F(Editor, AfterAClearThePressBeforeThePointerMovesPlacesNothing) {
     ASSERT_TRUE(waitForFrame([&](const PixelImage& f) { return greySquareAround(f, 300, 200); }));
     // Opened on the highlighted point, so no hover test runs before the clear.
     const auto [x, y] = chooseMenuItem(1, 302, 203);
-    ASSERT_TRUE(waitForFrame([](const PixelImage& f) { return f.count(WHITE) == f.width() * f.height(); }));
+    ASSERT_TRUE(waitForFrame(allWhite));
 
     // The selection still names the cleared point: a press appends nothing.
     press(LEFT, x, y);
@@ -298,7 +230,7 @@ TEST_F(Editor, ClosingTheWindowEndsTheProgramCleanly) {
     click(LEFT, 100, 100);
     closed_ = true;
     x_.sendDeleteWindow(window_);
-    EXPECT_EQ(editor_->waitForExit(milliseconds(10000)), 0);
+    EXPECT_EQ(editor_->process().waitForExit(milliseconds(10000)), 0);
 }
 
 TEST_F(Editor, TheWindowManagersCloseEndsTheProgramCleanly) {
@@ -308,7 +240,7 @@ TEST_F(Editor, TheWindowManagersCloseEndsTheProgramCleanly) {
     click(LEFT, 100, 100);
     closed_ = true;
     x_.askWindowManagerToClose(window_);
-    EXPECT_EQ(editor_->waitForExit(milliseconds(10000)), 0);
+    EXPECT_EQ(editor_->process().waitForExit(milliseconds(10000)), 0);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ public:
 
     bool start() {
         x_.moveTo(5, 5);
-        editor_ = std::make_unique<EditorProcess>(HERMITE_EDITOR_PATH);
+        editor_ = std::make_unique<EditorProcess>(std::vector<std::string>{HERMITE_EDITOR_PATH});
         window_ = x_.waitForWindow(FIRST_TITLE, milliseconds(10000));
         if (window_ == 0 || !x_.waitUntil([&] { return x_.viewable(window_); })) {
             return false;

@@ -15,7 +15,12 @@
 #include <sstream>
 #include <thread>
 
-EditorProcess::EditorProcess(const std::string& executable) {
+EditorProcess::EditorProcess(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
     char pattern[] = "/tmp/hermite-editor-console-XXXXXX";
     const int outputFd = mkstemp(pattern);
     if (outputFd < 0) {
@@ -28,7 +33,7 @@ EditorProcess::EditorProcess(const std::string& executable) {
         dup2(nullFd, STDIN_FILENO);
         dup2(outputFd, STDOUT_FILENO);
         dup2(outputFd, STDERR_FILENO);
-        execl(executable.c_str(), executable.c_str(), static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(127);
     }
     close(outputFd);

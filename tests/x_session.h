@@ -11,10 +11,11 @@
 
 #include "pixels.h"
 
-// The editor as a child process with its console captured to files.
+// The editor as a child process with its console captured to a file.
 class EditorProcess {
 public:
-    explicit EditorProcess(const std::string& executable);
+    // The program first, then its arguments; the environment is ours.
+    explicit EditorProcess(const std::vector<std::string>& command);
     ~EditorProcess();
     EditorProcess(const EditorProcess&) = delete;
     EditorProcess& operator=(const EditorProcess&) = delete;

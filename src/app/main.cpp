@@ -1,7 +1,6 @@
 // Hermite spline editor: place control points with the left button, hover to
 // highlight, drag to move; the right-button menu draws the curve or clears.
-#include <GL/glut.h>
-
+#include "app/toolkit.h"
 #include "app/window.h"
 
 int main() {

@@ -1,8 +1,6 @@
 #include "app/window.h"
 
-#include <GL/glu.h>
-#include <GL/glut.h>
-
+#include "app/toolkit.h"
 #include "editor/editor.h"
 #include "editor/input.h"
 #include "editor/menu.h"

@@ -1,7 +1,6 @@
 #include "editor/input.h"
 
-#include <GL/glut.h>
-
+#include "app/toolkit.h"
 #include "editor/editor.h"
 #include "render/frame.h"
 

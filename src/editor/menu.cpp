@@ -1,7 +1,6 @@
 #include "editor/menu.h"
 
-#include <GL/glut.h>
-
+#include "app/toolkit.h"
 #include "editor/editor.h"
 
 void menuSelect(int value) {

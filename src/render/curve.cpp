@@ -1,6 +1,6 @@
 #include "render/curve.h"
 
-#include <GL/gl.h>
+#include "app/toolkit.h"
 
 ControlPoint hermiteSample(const ControlPoint* points, int count, int segment, int sample) {
     return evaluateSegment(hermiteSegment(points, count, segment),

@@ -1,7 +1,6 @@
 #include "render/frame.h"
 
-#include <GL/glut.h>
-
+#include "app/toolkit.h"
 #include "editor/editor.h"
 #include "render/curve.h"
 

@@ -1,0 +1,92 @@
+// GoogleTest first: Xlib's macros (None, Bool, Status) break its headers.
+#include <gtest/gtest.h>
+
+#include "editor_window.h"
+
+using std::chrono::milliseconds;
+
+std::string titleFor(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+EditorWindow::EditorWindow(XSession& x, std::vector<std::string> command, milliseconds startTimeout) : x_(x) {
+    // Park the pointer off the window so that the start sees no hover.
+    x_.moveTo(5, 5);
+    process_ = std::make_unique<EditorProcess>(command);
+    const Window window = x_.waitForWindow(FIRST_TITLE, startTimeout);
+    if (window == 0) {
+        ADD_FAILURE() << "no editor window appeared";
+        return;
+    }
+    if (!x_.waitUntil([&] { return x_.viewable(window); })) {
+        ADD_FAILURE() << "the editor window was never shown";
+        return;
+    }
+    window_ = window;
+    origin_ = x_.geometry(window_);
+    if (!waitForFrame(allWhite)) {
+        ADD_FAILURE() << "the first frame is not all white";
+        window_ = 0;
+    }
+}
+
+EditorWindow::~EditorWindow() {
+    process_.reset();
+    // The next test must not find this window by its title.
+    if (window_ != 0) {
+        EXPECT_TRUE(x_.waitForWindowGone(window_));
+    }
+}
+
+void EditorWindow::moveTo(int x, int y) { x_.moveTo(origin_.x + x, origin_.y + y); }
+
+void EditorWindow::press(unsigned button, int x, int y) {
+    x_.press(button);
+    ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y)))
+        << "press at " << titleFor(x, y) << ", title " << x_.title(window_);
+}
+
+void EditorWindow::release(unsigned button, int x, int y) {
+    x_.release(button);
+    ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y)))
+        << "release at " << titleFor(x, y) << ", title " << x_.title(window_);
+}
+
+void EditorWindow::click(unsigned button, int x, int y) {
+    moveTo(x, y);
+    press(button, x, y);
+    release(button, x, y);
+}
+
+PixelImage EditorWindow::settled() {
+    const int y = x_.title(window_) == "630 470" ? 460 : 470;
+    click(MIDDLE, 630, y);
+    return x_.grab(window_);
+}
+
+std::pair<int, int> EditorWindow::chooseMenuItem(int index, int x, int y) {
+    moveTo(x, y);
+    x_.press(RIGHT);
+    x_.release(RIGHT);
+    const Window menu = x_.waitForWindow("freeglut menu", milliseconds(5000), true);
+    EXPECT_NE(menu, 0u) << "the menu did not open";
+    const WindowGeometry g = x_.geometry(menu);
+    const int itemX = g.x + g.width / 2;
+    const int itemY = g.y + g.height * (2 * index + 1) / 4;
+    x_.moveTo(itemX, itemY);
+    x_.press(LEFT);
+    // The press chooses the item and closes the menu; the release then
+    // goes to the editor's window like any other.
+    EXPECT_TRUE(x_.waitUntil([&] { return !x_.viewable(menu); })) << "the menu did not close";
+    x_.release(LEFT);
+    const std::pair<int, int> at{itemX - origin_.x, itemY - origin_.y};
+    EXPECT_TRUE(x_.waitForTitle(window_, titleFor(at.first, at.second)))
+        << "expected " << titleFor(at.first, at.second) << ", title " << x_.title(window_);
+    return at;
+}
+
+bool squareAt(const PixelImage& f, int x, int y) { return f.count(BLACK, x - 5, y - 5, x + 4, y + 4) >= 90; }
+
+bool greySquareAround(const PixelImage& f, int x, int y) {
+    return f.count(SELECTION_GREY, x - 10, y - 10, x + 9, y + 9) >= 250;
+}
+
+bool allWhite(const PixelImage& f) { return f.width() > 0 && f.count(WHITE) == f.width() * f.height(); }

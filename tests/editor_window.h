@@ -1,0 +1,73 @@
+// One running editor and its window, worked as a user works it: pointer and
+// buttons at window-local positions, the title that each button event
+// writes waited for, frames read back. Shared by the tests that drive the
+// Linux executable and the Windows one under Wine.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "x_session.h"
+
+constexpr const char* FIRST_TITLE = "Hermite(24681357,Tovan)";
+constexpr unsigned LEFT = 1;
+constexpr unsigned MIDDLE = 2;
+constexpr unsigned RIGHT = 3;
+constexpr unsigned WHEEL_UP = 4;
+constexpr unsigned WHEEL_DOWN = 5;
+
+std::string titleFor(int x, int y);
+
+class EditorWindow {
+public:
+    // Starts the command (the program first, then its arguments) and waits
+    // for its first white frame; failures are reported through GoogleTest.
+    EditorWindow(XSession& x, std::vector<std::string> command, std::chrono::milliseconds startTimeout);
+    // Ends the process and waits for its window to go, so that the next
+    // window with the first title is another one.
+    ~EditorWindow();
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
+
+    bool started() const { return window_ != 0; }
+    Window window() const { return window_; }
+    // The drawing area, in root coordinates.
+    const WindowGeometry& origin() const { return origin_; }
+    EditorProcess& process() { return *process_; }
+    std::string title() const { return x_.title(window_); }
+    PixelImage grab() const { return x_.grab(window_); }
+
+    void moveTo(int x, int y);
+    // Each waits for the title that the button event writes.
+    void press(unsigned button, int x, int y);
+    void release(unsigned button, int x, int y);
+    void click(unsigned button, int x, int y);
+
+    template <typename Check>
+    bool waitForFrame(Check check) {
+        return x_.waitUntil([&] { return check(x_.grab(window_)); });
+    }
+
+    // The editor handles events, and sends the X requests of their frames,
+    // in order: once the title shows a later click, every frame before it is
+    // on screen. For checks that nothing was drawn; positive checks wait.
+    PixelImage settled();
+
+    // Opens the pop-up with a right click at (x, y) and chooses item
+    // `index`. The toolkit hands that choice's release to the editor, so the
+    // title then shows the release position; returns it.
+    std::pair<int, int> chooseMenuItem(int index, int x, int y);
+
+private:
+    XSession& x_;
+    std::unique_ptr<EditorProcess> process_;
+    Window window_ = 0;
+    WindowGeometry origin_{};
+};
+
+bool squareAt(const PixelImage& f, int x, int y);
+bool greySquareAround(const PixelImage& f, int x, int y);
+bool allWhite(const PixelImage& f);
