@@ -24,6 +24,9 @@ ensure_packages() {
 
 # The packages the editor itself needs to build and run.
 EDITOR_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
+# And what its test build needs besides.
+TEST_PACKAGES=(libgtest-dev libboost-dev librapidcheck-dev libx11-dev libxtst-dev xvfb xauth x11-utils
+    clang-tidy cppcheck)
 
 # Processes started here (virtual X servers, window managers), stopped on exit.
 BACKGROUND_PIDS=()

@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds and runs every test through CTest, twice: in the plain build, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end tests
-# run once more under a window manager. Installs missing Debian packages and
+# run once more under a window manager, and the Windows build is made and
+# tested under Wine (scripts/windows.sh). Installs missing Debian packages and
 # runs everything on private virtual X servers, even on a desktop
 # (HERMITE_TEST_DISPLAY=:0 runs on that display instead).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-ensure_packages "${EDITOR_PACKAGES[@]}" libgtest-dev libboost-dev librapidcheck-dev \
-    libx11-dev libxtst-dev xvfb xauth x11-utils openbox clang-tidy cppcheck
+ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" openbox
 use_test_display
 bare_display=$DISPLAY
 managed_display=
@@ -28,7 +28,7 @@ run_suite() {
     # One test process at a time: the end-to-end tests own the pointer, and
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
-    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude soak
+    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows"
     if [ -n "$managed_display" ]; then
         echo "== $dir: end-to-end tests under a window manager (openbox on $managed_display)"
         DISPLAY=$managed_display ctest --test-dir "$dir" --output-on-failure --label-regex e2e
@@ -39,5 +39,7 @@ run_suite() {
 }
 
 run_suite build
+echo "== the Windows build under Wine"
+bash scripts/windows.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON
 echo "All tests passed in the plain and the sanitizer builds."

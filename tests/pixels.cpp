@@ -76,6 +76,20 @@ int PixelImage::countOther(Rgb colour, int left, int top, int right, int bottom)
     return (right - left + 1) * (bottom - top + 1) - count(colour, left, top, right, bottom);
 }
 
+int PixelImage::differingPixels(const PixelImage& other) const {
+    if (width_ != other.width_ || height_ != other.height_) {
+        return -1;
+    }
+    int n = 0;
+    for (size_t offset = 0; offset < rgb_.size(); offset += 3) {
+        n += (rgb_[offset] != other.rgb_[offset] || rgb_[offset + 1] != other.rgb_[offset + 1] ||
+              rgb_[offset + 2] != other.rgb_[offset + 2])
+                 ? 1
+                 : 0;
+    }
+    return n;
+}
+
 bool PixelImage::save(const char* path) const {
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {

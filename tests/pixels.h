@@ -33,6 +33,9 @@ public:
     int count(Rgb colour) const;
     // Pixels of any other colour in the inclusive box.
     int countOther(Rgb colour, int left, int top, int right, int bottom) const;
+    // Pixels whose colour differs at all between the two images, or -1 when
+    // their sizes differ: exact, for comparing two renderings of one frame.
+    int differingPixels(const PixelImage& other) const;
     // Writes a binary PPM, for looking at a failure or making a screenshot.
     bool save(const char* path) const;
 

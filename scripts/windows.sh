@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Builds hermite-editor.exe for 64-bit Windows in build/windows/ and proves
+# it under Wine against the Linux build. freeglut is built from the source
+# of Debian's own package, fetched through a private apt configuration, as
+# a static library in build/windows/deps/ (kept for later runs). Installs
+# missing Debian packages; runs the tests on a private Xvfb
+# (HERMITE_TEST_DISPLAY chooses another display).
+#   bash scripts/windows.sh               build and test
+#   bash scripts/windows.sh --build-only  only build the .exe
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+build_only=false
+case "${1:-}" in
+"") ;;
+--build-only) build_only=true ;;
+*)
+    echo "usage: bash scripts/windows.sh [--build-only]" >&2
+    exit 2
+    ;;
+esac
+
+WINDOWS_DIR=$PWD/build/windows
+DEPS_DIR=$WINDOWS_DIR/deps
+FREEGLUT_STAMP=$DEPS_DIR/freeglut.built
+stage_start=$SECONDS
+stage() {
+    echo "== $1 ($((SECONDS - stage_start)) s so far)"
+}
+
+ensure_packages cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev
+
+# apt with its own sources, lists and cache under build/windows/apt: the
+# machine's own Debian sources as deb-src entries, so the same suites, and
+# nothing of the system's configuration changed. apt checks the release
+# signatures and the files' hashes as for any package.
+private_apt() {
+    local root=$WINDOWS_DIR/apt
+    apt-get -q \
+        -o Dir::Etc::SourceList="$root/sources.list" \
+        -o Dir::Etc::SourceParts="$root/sources.list.d" \
+        -o Dir::State::Lists="$root/lists" \
+        -o Dir::Cache="$root/cache" \
+        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+        "$@"
+}
+
+fetch_freeglut_source() {
+    local root=$WINDOWS_DIR/apt
+    rm -rf "$root"
+    mkdir -p "$root/sources.list.d" "$root/lists/partial" "$root/cache/archives/partial" "$root/download"
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$root/sources.list"
+    else
+        : >"$root/sources.list"
+    fi
+    local file
+    for file in /etc/apt/sources.list.d/*.list; do
+        [ -e "$file" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >"$root/sources.list.d/$(basename "$file")"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$file" ] || continue
+        sed 's/^Types:.*/Types: deb-src/' "$file" >"$root/sources.list.d/$(basename "$file")"
+    done
+    private_apt update >/dev/null
+    # apt downloads as its own unprivileged user where it can.
+    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+        chown _apt "$root/download"
+    fi
+    # Only its download lines: it also advertises where the packaging is kept.
+    (cd "$root/download" && private_apt source --download-only freeglut 2>&1 | grep -E '^(Get|Fetched|E:|W:)' || true)
+    if ! ls "$root"/download/freeglut_*.dsc >/dev/null 2>&1; then
+        echo "could not download the freeglut source package" >&2
+        return 1
+    fi
+    rm -rf "$WINDOWS_DIR/freeglut-source"
+    # apt checked the files against the signed archive index; the source
+    # package must also carry a valid signature of a Debian maintainer.
+    dpkg-source --require-valid-signature -x "$root"/download/freeglut_*.dsc "$WINDOWS_DIR/freeglut-source" >/dev/null
+}
+
+build_freeglut() {
+    if [ -f "$FREEGLUT_STAMP" ]; then
+        echo "Reusing $(cat "$FREEGLUT_STAMP") in $DEPS_DIR"
+        return 0
+    fi
+    stage "fetching Debian's freeglut source"
+    ensure_packages debian-keyring
+    fetch_freeglut_source
+    stage "building freeglut for Windows"
+    rm -rf "$DEPS_DIR" "$WINDOWS_DIR/freeglut-build"
+    # Static, so the .exe needs no DLL of its own; as GL/glut.h and libglut,
+    # the names the product's find_package(GLUT) looks for.
+    cmake -S "$WINDOWS_DIR/freeglut-source" -B "$WINDOWS_DIR/freeglut-build" \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$DEPS_DIR" -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_BUILD_SHARED_LIBS=OFF \
+        -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_REPLACE_GLUT=ON -DCMAKE_C_FLAGS="-w" >/dev/null
+    cmake --build "$WINDOWS_DIR/freeglut-build" -j"$(nproc)" >/dev/null
+    cmake --install "$WINDOWS_DIR/freeglut-build" >/dev/null
+    local version
+    version=$(sed -n 's/^Version: //p' "$WINDOWS_DIR"/apt/download/freeglut_*.dsc)
+    echo "freeglut $version" >"$FREEGLUT_STAMP"
+}
+
+build_freeglut
+stage "building hermite-editor.exe"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j"$(nproc)"
+exe=$WINDOWS_DIR/hermite-editor.exe
+echo "Built $exe ($(stat -c %s "$exe") bytes)"
+if $build_only; then
+    exit 0
+fi
+
+stage "building the Linux build and its tests"
+ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" wine64
+cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
+cmake --build build -j"$(nproc)"
+
+use_test_display
+stage "making a Wine prefix"
+WINE=/usr/lib/wine/wine64
+WINEPREFIX=$(mktemp -d /tmp/hermite-wine-XXXXXX)
+# No Mono or Gecko installer dialogs, no Wine diagnostics on the console.
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup_wine() {
+    /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+}
+trap 'cleanup_wine; for pid in "${BACKGROUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+# Its 32-bit half is not installed: wineboot says so, and that is all.
+"$WINE" wineboot -i >/dev/null 2>&1 || true
+/usr/lib/wine/wineserver64 -w
+
+stage "running the Windows tests under Wine"
+HERMITE_WINDOWS_EXE=$exe HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows
+stage "done"
