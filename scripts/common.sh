@@ -1,8 +1,66 @@
 # Shared by the scripts: installing what is missing and finding a display.
 # Sourced, not run.
 
+# What the Debian packages the scripts use are called elsewhere; a name not
+# listed is the same there. Empty: that system has no such package.
+declare -A FEDORA_NAMES=(
+    [g++]=gcc-c++ [freeglut3-dev]=freeglut-devel [libglu1-mesa-dev]=mesa-libGLU-devel
+    [libgl1-mesa-dri]=mesa-dri-drivers [libgtest-dev]=gtest-devel [libboost-dev]=boost-devel
+    [librapidcheck-dev]=rapidcheck-devel [libx11-dev]=libX11-devel [libxtst-dev]=libXtst-devel
+    [xvfb]=xorg-x11-server-Xvfb [xauth]=xorg-x11-xauth [x11-utils]=xprop [clang-tidy]=clang-tools-extra
+    [libbenchmark-dev]=google-benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=librsvg2-tools
+    [desktop-file-utils]=desktop-file-utils [man-db]=man-db [dpkg-dev]=dpkg-dev [lintian]=
+    [g++-mingw-w64-x86-64]=mingw64-gcc-c++ [binutils-mingw-w64-x86-64]=mingw64-binutils
+    [wine64]=wine [debian-keyring]=)
+declare -A ARCH_NAMES=(
+    [g++]=gcc [freeglut3-dev]=freeglut [libglu1-mesa-dev]=glu [libgl1-mesa-dri]=mesa
+    [libgtest-dev]=gtest [libboost-dev]=boost [librapidcheck-dev]= [libx11-dev]=libx11
+    [libxtst-dev]=libxtst [xvfb]=xorg-server-xvfb [xauth]=xorg-xauth [x11-utils]=xorg-xprop
+    [clang-tidy]=clang [libbenchmark-dev]=benchmark [librsvg2-bin]=librsvg [dpkg-dev]=dpkg [lintian]=
+    [g++-mingw-w64-x86-64]=mingw-w64-gcc [binutils-mingw-w64-x86-64]=mingw-w64-binutils
+    [wine64]=wine [debian-keyring]=)
+declare -A OPENSUSE_NAMES=(
+    [g++]=gcc-c++ [freeglut3-dev]=freeglut-devel [libglu1-mesa-dev]=glu-devel
+    [libgl1-mesa-dri]=Mesa-dri [libgtest-dev]=googletest-devel [libboost-dev]=boost-devel
+    [librapidcheck-dev]= [libx11-dev]=libX11-devel [libxtst-dev]=libXtst-devel
+    [xvfb]=xorg-x11-server-Xvfb [x11-utils]=xprop [clang-tidy]=clang-tools
+    [libbenchmark-dev]=benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=rsvg-convert
+    [dpkg-dev]=dpkg [lintian]= [g++-mingw-w64-x86-64]=mingw64-cross-gcc-c++
+    [binutils-mingw-w64-x86-64]=mingw64-cross-binutils [wine64]=wine [debian-keyring]=)
+
+# Prints the named Debian packages under another system's names.
+other_names() {
+    local -n names=$1
+    shift
+    local package
+    local listed=()
+    for package in "$@"; do
+        if [ -v "names[$package]" ]; then
+            [ -n "${names[$package]}" ] && listed+=("${names[$package]}")
+        else
+            listed+=("$package")
+        fi
+    done
+    echo "${listed[*]}"
+}
+
 # Installs the named Debian packages that are not installed yet, saying which.
+# Without apt-get and dpkg-query, stops and names what to install instead.
 ensure_packages() {
+    if ! command -v apt-get >/dev/null 2>&1 || ! command -v dpkg-query >/dev/null 2>&1; then
+        if [ "${HERMITE_SKIP_PACKAGE_CHECK:-}" = 1 ]; then
+            return 0
+        fi
+        {
+            echo "$(basename "$0") installs what it needs with Debian's apt-get and dpkg-query, and this system has neither."
+            echo "Install these packages with your system's package manager:"
+            echo "  Fedora:   sudo dnf install $(other_names FEDORA_NAMES "$@")"
+            echo "  Arch:     sudo pacman -S --needed $(other_names ARCH_NAMES "$@")"
+            echo "  openSUSE: sudo zypper install $(other_names OPENSUSE_NAMES "$@")"
+            echo "then run it again with HERMITE_SKIP_PACKAGE_CHECK=1 to skip this check."
+        } >&2
+        exit 1
+    fi
     local missing=()
     local package
     for package in "$@"; do

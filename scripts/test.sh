@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test through CTest, twice: in the plain build, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end tests
-# run once more under a window manager, and the Windows build is made and
-# tested under Wine (scripts/windows.sh). Installs missing Debian packages and
+# run once more under a window manager; the Debian package is built and
+# checked (scripts/package.sh), and the Windows build made and tested under
+# Wine (scripts/windows.sh). Installs missing Debian packages and
 # runs everything on private virtual X servers, even on a desktop
 # (HERMITE_TEST_DISPLAY=:0 runs on that display instead).
 set -euo pipefail
@@ -28,7 +29,7 @@ run_suite() {
     # One test process at a time: the end-to-end tests own the pointer, and
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
-    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows"
+    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows|package"
     if [ -n "$managed_display" ]; then
         echo "== $dir: end-to-end tests under a window manager (openbox on $managed_display)"
         DISPLAY=$managed_display ctest --test-dir "$dir" --output-on-failure --label-regex e2e
@@ -39,6 +40,8 @@ run_suite() {
 }
 
 run_suite build
+echo "== the Debian package"
+bash scripts/package.sh
 echo "== the Windows build under Wine"
 bash scripts/windows.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON

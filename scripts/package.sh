@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package in build/package/ and proves it: the desktop
+# entry, metadata and manual page through their validators, lintian, the
+# package's files and fields, its icon, and the installed program itself
+# under a private Xvfb (HERMITE_TEST_DISPLAY chooses another display).
+# Installs missing Debian packages.
+#   bash scripts/package.sh               build and check
+#   bash scripts/package.sh --build-only  only build the .deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+build_only=false
+case "${1:-}" in
+"") ;;
+--build-only) build_only=true ;;
+*)
+    echo "usage: bash scripts/package.sh [--build-only]" >&2
+    exit 2
+    ;;
+esac
+
+ensure_packages "${EDITOR_PACKAGES[@]}" dpkg-dev librsvg2-bin
+rm -f build/package/hermite-editor_*.deb
+cmake --preset package >/dev/null
+cmake --build --preset package -j"$(nproc)"
+deb=$(echo build/package/hermite-editor_*.deb)
+echo "Built $deb"
+if $build_only; then
+    exit 0
+fi
+
+ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" desktop-file-utils appstream lintian \
+    librsvg2-bin man-db file bsdextrautils imagemagick
+cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
+cmake --build build -j"$(nproc)"
+
+# Unpacked, not installed: nothing on the system changes.
+installed_root=$(mktemp -d /tmp/hermite-package-XXXXXX)
+trap 'rm -rf "$installed_root"; for pid in "${BACKGROUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+dpkg-deb -x "$deb" "$installed_root"
+
+use_test_display
+HERMITE_DEB=$PWD/$deb HERMITE_INSTALLED_ROOT=$installed_root HERMITE_PACKAGE_BUILD_DIR=$PWD/build/package \
+    ctest --test-dir build --output-on-failure --label-regex package
