@@ -99,17 +99,8 @@ start_private_display() {
     # -noreset: otherwise the server resets whenever its last client leaves,
     # refusing connections meanwhile, as happens between two tests.
     Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    local pid=$!
-    BACKGROUND_PIDS+=("$pid")
-    local tries=0
-    until [ -e "/tmp/.X11-unix/X$number" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
-            echo "could not start a virtual X server (Xvfb :$number)" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    BACKGROUND_PIDS+=("$!")
+    wait_until_ready "$!" "a virtual X server (Xvfb :$number)" test -e "/tmp/.X11-unix/X$number"
     PRIVATE_DISPLAY=":$number"
 }
 
@@ -132,15 +123,41 @@ use_test_display() {
 start_window_manager() {
     local display=$1
     DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 &
-    local pid=$!
-    BACKGROUND_PIDS+=("$pid")
+    BACKGROUND_PIDS+=("$!")
+    wait_until_ready "$!" "the window manager (openbox on $display)" window_manager_running "$display"
+}
+
+window_manager_running() {
+    DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Waits up to 10 s for a started process to be ready, as the command after
+# its pid and name tells; fails at once if the process ends first.
+wait_until_ready() {
+    local pid=$1
+    local name=$2
+    shift 2
     local tries=0
-    until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    until "$@"; do
         tries=$((tries + 1))
         if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
-            echo "could not start the window manager (openbox on $display)" >&2
+            echo "could not start $name" >&2
             return 1
         fi
         sleep 0.1
     done
+}
+
+# For scripts that can stop after building: sets BUILD_ONLY from the
+# arguments, or says how to call the script.
+parse_build_only() {
+    BUILD_ONLY=false
+    case "${1:-}" in
+    "") ;;
+    --build-only) BUILD_ONLY=true ;;
+    *)
+        echo "usage: bash scripts/$(basename "$0") [--build-only]" >&2
+        exit 2
+        ;;
+    esac
 }

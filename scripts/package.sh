@@ -10,15 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-build_only=false
-case "${1:-}" in
-"") ;;
---build-only) build_only=true ;;
-*)
-    echo "usage: bash scripts/package.sh [--build-only]" >&2
-    exit 2
-    ;;
-esac
+parse_build_only "$@"
 
 ensure_packages "${EDITOR_PACKAGES[@]}" dpkg-dev librsvg2-bin
 rm -f build/package/hermite-editor_*.deb
@@ -26,7 +18,7 @@ cmake --preset package >/dev/null
 cmake --build --preset package -j"$(nproc)"
 deb=$(echo build/package/hermite-editor_*.deb)
 echo "Built $deb"
-if $build_only; then
+if $BUILD_ONLY; then
     exit 0
 fi
 

@@ -11,15 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-build_only=false
-case "${1:-}" in
-"") ;;
---build-only) build_only=true ;;
-*)
-    echo "usage: bash scripts/windows.sh [--build-only]" >&2
-    exit 2
-    ;;
-esac
+parse_build_only "$@"
 
 WINDOWS_DIR=$PWD/build/windows
 DEPS_DIR=$WINDOWS_DIR/deps
@@ -110,7 +102,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 exe=$WINDOWS_DIR/hermite-editor.exe
 echo "Built $exe ($(stat -c %s "$exe") bytes)"
-if $build_only; then
+if $BUILD_ONLY; then
     exit 0
 fi
 

@@ -239,29 +239,27 @@ bool XSession::requestedPosition(Window window, int& x, int& y) const {
     return true;
 }
 
-void XSession::sendDeleteWindow(Window window) {
+void XSession::sendClientMessage(Window to, long mask, Window about, const char* type, long first, long second) {
     XEvent message{};
     message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    message.xclient.window = about;
+    message.xclient.message_type = XInternAtom(display_, type, False);
     message.xclient.format = 32;
-    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, window, False, NoEventMask, &message);
+    message.xclient.data.l[0] = first;
+    message.xclient.data.l[1] = second;
+    XSendEvent(display_, to, False, mask, &message);
     XSync(display_, False);
 }
 
+void XSession::sendDeleteWindow(Window window) {
+    sendClientMessage(window, NoEventMask, window, "WM_PROTOCOLS",
+                      static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False)), CurrentTime);
+}
+
 void XSession::askWindowManagerToClose(Window window) {
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = window;
-    message.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = CurrentTime;
-    message.xclient.data.l[1] = 2;  // source: a pager or other tool acting for the user
-    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &message);
-    XSync(display_, False);
+    // Source 2: a pager or other tool acting for the user.
+    sendClientMessage(DefaultRootWindow(display_), SubstructureRedirectMask | SubstructureNotifyMask, window,
+                      "_NET_CLOSE_WINDOW", CurrentTime, 2);
 }
 
 void XSession::resize(Window window, int width, int height) {

@@ -101,6 +101,8 @@ private:
     // Every window below the root, depth first: a reparenting window
     // manager puts each client window inside a frame of its own.
     std::vector<Window> allWindows() const;
+    // A 32-bit client message of the given type about a window, sent to `to`.
+    void sendClientMessage(Window to, long mask, Window about, const char* type, long first, long second);
     void pause() const;
     Display* display_ = nullptr;
 };
