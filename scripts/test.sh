@@ -18,6 +18,8 @@ if [ -z "${HERMITE_TEST_DISPLAY:-}" ]; then
     start_private_display
     managed_display=$PRIVATE_DISPLAY
     start_window_manager "$managed_display"
+else
+    echo "The chosen display has whatever window manager it has: no second end-to-end pass under openbox."
 fi
 
 run_suite() {
@@ -45,4 +47,4 @@ bash scripts/package.sh
 echo "== the Windows build under Wine"
 bash scripts/windows.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON
-echo "All tests passed in the plain and the sanitizer builds."
+echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian package and the Windows build."
