@@ -37,7 +37,9 @@ protected:
     void release(unsigned button, int x, int y) { editor_->release(button, x, y); }
     void click(unsigned button, int x, int y) { editor_->click(button, x, y); }
     PixelImage settled() { return editor_->settled(); }
-    std::pair<int, int> chooseMenuItem(int index, int x, int y) { return editor_->chooseMenuItem(index, x, y); }
+    std::pair<int, int> chooseMenuItem(int index, int x, int y) {
+        return editor_->chooseMenuItem(index, x, y);
+    }
 
     template <typename Check>
     bool waitForFrame(Check check) {

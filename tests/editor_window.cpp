@@ -1,7 +1,9 @@
 // GoogleTest first: Xlib's macros (None, Bool, Status) break its headers.
+// clang-format off
 #include <gtest/gtest.h>
 
 #include "editor_window.h"
+// clang-format on
 
 using std::chrono::milliseconds;
 

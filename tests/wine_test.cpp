@@ -24,7 +24,8 @@ std::vector<std::string> windowsCommand() {
     const char* exe = std::getenv("HERMITE_WINDOWS_EXE");
     const char* wine = std::getenv("HERMITE_WINE");
     if (exe == nullptr || wine == nullptr) {
-        ADD_FAILURE() << "HERMITE_WINDOWS_EXE and HERMITE_WINE are not set: run these tests through scripts/windows.sh";
+        ADD_FAILURE()
+            << "HERMITE_WINDOWS_EXE and HERMITE_WINE are not set: run these tests through scripts/windows.sh";
         return {"/nonexistent"};
     }
     return {wine, exe};
@@ -142,6 +143,11 @@ struct Step {
     void (*play)(XSession& x, EditorWindow& e, bool onWindows);
 };
 
+void clickAndSettle(EditorWindow& e, unsigned button, int x, int y) {
+    e.click(button, x, y);
+    e.settled();
+}
+
 void waitForGrey(EditorWindow& e, int x, int y) {
     ASSERT_TRUE(e.waitForFrame([&](const PixelImage& f) { return greySquareAround(f, x, y); }));
 }
@@ -159,11 +165,11 @@ void choose(XSession& x, EditorWindow& e, bool onWindows, int index) {
 }
 
 const Step SESSION[] = {
-    {"left click at (100, 100)", [](XSession&, EditorWindow& e, bool) { e.click(LEFT, 100, 100), e.settled(); }},
-    {"left click at (300, 100)", [](XSession&, EditorWindow& e, bool) { e.click(LEFT, 300, 100), e.settled(); }},
-    {"left click at (300, 300)", [](XSession&, EditorWindow& e, bool) { e.click(LEFT, 300, 300), e.settled(); }},
-    {"left click at (120, 380)", [](XSession&, EditorWindow& e, bool) { e.click(LEFT, 120, 380), e.settled(); }},
-    {"left click at (500, 240)", [](XSession&, EditorWindow& e, bool) { e.click(LEFT, 500, 240), e.settled(); }},
+    {"left click at (100, 100)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 100, 100); }},
+    {"left click at (300, 100)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 300, 100); }},
+    {"left click at (300, 300)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 300, 300); }},
+    {"left click at (120, 380)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 120, 380); }},
+    {"left click at (500, 240)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 500, 240); }},
     {"hover over (300, 300)",
      [](XSession&, EditorWindow& e, bool) {
          e.moveTo(303, 296);
@@ -178,7 +184,8 @@ const Step SESSION[] = {
          e.release(LEFT, 400, 220);
          e.settled();
      }},
-    {"middle click at (50, 450)", [](XSession&, EditorWindow& e, bool) { e.click(MIDDLE, 50, 450), e.settled(); }},
+    {"middle click at (50, 450)",
+     [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, MIDDLE, 50, 450); }},
     {"Hermite from the menu", [](XSession& x, EditorWindow& e, bool w) { choose(x, e, w, 0); }},
     {"hover over (100, 100)",
      [](XSession&, EditorWindow& e, bool) {
@@ -193,9 +200,9 @@ const Step SESSION[] = {
          e.release(LEFT, -30, 520);
          e.settled();
      }},
-    {"left click at (560, 400)", [](XSession&, EditorWindow& e, bool) { e.click(LEFT, 560, 400), e.settled(); }},
+    {"left click at (560, 400)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 560, 400); }},
     {"Clear from the menu", [](XSession& x, EditorWindow& e, bool w) { choose(x, e, w, 1); }},
-    {"left click at (200, 200)", [](XSession&, EditorWindow& e, bool) { e.click(LEFT, 200, 200), e.settled(); }},
+    {"left click at (200, 200)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 200, 200); }},
 };
 
 struct Snapshot {

@@ -150,7 +150,8 @@ std::vector<Window> XSession::allWindows() const {
         Window* children = nullptr;
         unsigned count = 0;
         // A window may vanish while we walk: then it simply has no children.
-        if (XQueryTree(display_, parentWindow, &root, &parent, &children, &count) != 0 && children != nullptr) {
+        if (XQueryTree(display_, parentWindow, &root, &parent, &children, &count) != 0 &&
+            children != nullptr) {
             windows.insert(windows.end(), children, children + count);
             pending.insert(pending.end(), children, children + count);
             XFree(children);
@@ -218,8 +219,8 @@ bool XSession::windowManagerRunning() const {
     unsigned long count = 0;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False, XA_WINDOW,
-                                          &type, &format, &count, &remaining, &data) == Success &&
+    const bool found = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &remaining, &data) == Success &&
                        type == XA_WINDOW && count == 1;
     if (data != nullptr) {
         XFree(data);
@@ -239,7 +240,8 @@ bool XSession::requestedPosition(Window window, int& x, int& y) const {
     return true;
 }
 
-void XSession::sendClientMessage(Window to, long mask, Window about, const char* type, long first, long second) {
+void XSession::sendClientMessage(Window to, long mask, Window about, const char* type, long first,
+                                 long second) {
     XEvent message{};
     message.xclient.type = ClientMessage;
     message.xclient.window = about;
