@@ -87,8 +87,20 @@ TEST_PACKAGES=(libgtest-dev libboost-dev librapidcheck-dev libx11-dev libxtst-de
     clang-tidy cppcheck)
 
 # Processes started here (virtual X servers, window managers), stopped on exit.
+# A script adds its own clean-up commands to EXIT_COMMANDS; they run first.
 BACKGROUND_PIDS=()
-trap 'for pid in "${BACKGROUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+EXIT_COMMANDS=()
+clean_up() {
+    local command
+    for command in "${EXIT_COMMANDS[@]}"; do
+        eval "$command" || true
+    done
+    local pid
+    for pid in "${BACKGROUND_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+}
+trap clean_up EXIT
 
 # Starts a virtual X server of our own and sets PRIVATE_DISPLAY to it.
 start_private_display() {

@@ -29,7 +29,7 @@ cmake --build build -j"$(nproc)"
 
 # Unpacked, not installed: nothing on the system changes.
 installed_root=$(mktemp -d /tmp/hermite-package-XXXXXX)
-trap 'rm -rf "$installed_root"; for pid in "${BACKGROUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+EXIT_COMMANDS+=('rm -rf "$installed_root"')
 dpkg-deb -x "$deb" "$installed_root"
 
 use_test_display

@@ -114,17 +114,14 @@ cmake --build build -j"$(nproc)"
 use_test_display
 stage "making a Wine prefix"
 WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver64
 WINEPREFIX=$(mktemp -d /tmp/hermite-wine-XXXXXX)
 # No Mono or Gecko installer dialogs, no Wine diagnostics on the console.
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cleanup_wine() {
-    /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-    rm -rf "$WINEPREFIX"
-}
-trap 'cleanup_wine; for pid in "${BACKGROUND_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+EXIT_COMMANDS+=('"$WINESERVER" -k 2>/dev/null' 'rm -rf "$WINEPREFIX"')
 # Its 32-bit half is not installed: wineboot says so, and that is all.
 "$WINE" wineboot -i >/dev/null 2>&1 || true
-/usr/lib/wine/wineserver64 -w
+"$WINESERVER" -w
 
 stage "running the Windows tests under Wine"
 HERMITE_WINDOWS_EXE=$exe HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows

@@ -13,13 +13,9 @@ EditorWindow::EditorWindow(XSession& x, std::vector<std::string> command, millis
     // Park the pointer off the window so that the start sees no hover.
     x_.moveTo(5, 5);
     process_ = std::make_unique<EditorProcess>(command);
-    const Window window = x_.waitForWindow(FIRST_TITLE, startTimeout);
+    const Window window = x_.waitForWindow(FIRST_TITLE, startTimeout, true);
     if (window == 0) {
         ADD_FAILURE() << "no editor window appeared";
-        return;
-    }
-    if (!x_.waitUntil([&] { return x_.viewable(window); })) {
-        ADD_FAILURE() << "the editor window was never shown";
         return;
     }
     window_ = window;
@@ -64,22 +60,26 @@ PixelImage EditorWindow::settled() {
     return x_.grab(window_);
 }
 
-std::pair<int, int> EditorWindow::chooseMenuItem(int index, int x, int y) {
+EditorWindow::MenuItem EditorWindow::pointAtMenuItem(int index, int x, int y) {
     moveTo(x, y);
     x_.press(RIGHT);
     x_.release(RIGHT);
     const Window menu = x_.waitForWindow("freeglut menu", milliseconds(5000), true);
     EXPECT_NE(menu, 0u) << "the menu did not open";
     const WindowGeometry g = x_.geometry(menu);
-    const int itemX = g.x + g.width / 2;
-    const int itemY = g.y + g.height * (2 * index + 1) / 4;
-    x_.moveTo(itemX, itemY);
+    const MenuItem item{menu, g.x + g.width / 2, g.y + g.height * (2 * index + 1) / 4};
+    x_.moveTo(item.x, item.y);
+    return item;
+}
+
+std::pair<int, int> EditorWindow::chooseMenuItem(int index, int x, int y) {
+    const MenuItem item = pointAtMenuItem(index, x, y);
     x_.press(LEFT);
     // The press chooses the item and closes the menu; the release then
     // goes to the editor's window like any other.
-    EXPECT_TRUE(x_.waitUntil([&] { return !x_.viewable(menu); })) << "the menu did not close";
+    EXPECT_TRUE(x_.waitUntil([&] { return !x_.viewable(item.menu); })) << "the menu did not close";
     x_.release(LEFT);
-    const std::pair<int, int> at{itemX - origin_.x, itemY - origin_.y};
+    const std::pair<int, int> at{item.x - origin_.x, item.y - origin_.y};
     EXPECT_TRUE(x_.waitForTitle(window_, titleFor(at.first, at.second)))
         << "expected " << titleFor(at.first, at.second) << ", title " << x_.title(window_);
     return at;

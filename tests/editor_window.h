@@ -56,6 +56,16 @@ public:
     // on screen. For checks that nothing was drawn; positive checks wait.
     PixelImage settled();
 
+    // Opens the pop-up with a right click at (x, y) and moves the pointer
+    // onto item `index`: the menu's window (0 when it did not open) and the
+    // item's position on the screen.
+    struct MenuItem {
+        Window menu;
+        int x;
+        int y;
+    };
+    MenuItem pointAtMenuItem(int index, int x, int y);
+
     // Opens the pop-up with a right click at (x, y) and chooses item
     // `index`. The toolkit hands that choice's release to the editor, so the
     // title then shows the release position; returns it.

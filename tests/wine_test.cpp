@@ -36,13 +36,8 @@ std::vector<std::string> windowsCommand() {
 // item is chosen at the release. The release goes to the menu, not the
 // editor, so no title follows.
 void chooseOnWindows(XSession& x, EditorWindow& editor, int index, int atX, int atY) {
-    editor.moveTo(atX, atY);
-    x.press(RIGHT);
-    x.release(RIGHT);
-    const Window menu = x.waitForWindow("freeglut menu", milliseconds(5000), true);
-    ASSERT_NE(menu, 0u) << "the menu did not open";
-    const WindowGeometry g = x.geometry(menu);
-    x.moveTo(g.x + g.width / 2, g.y + g.height * (2 * index + 1) / 4);
+    const Window menu = editor.pointAtMenuItem(index, atX, atY).menu;
+    ASSERT_NE(menu, 0u);
     x.press(LEFT);
     x.release(LEFT);
     ASSERT_TRUE(x.waitUntil([&] { return !x.viewable(menu); })) << "the menu did not close";
