@@ -11,14 +11,14 @@ declare -A FEDORA_NAMES=(
     [libbenchmark-dev]=google-benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=librsvg2-tools
     [desktop-file-utils]=desktop-file-utils [man-db]=man-db [dpkg-dev]=dpkg-dev [lintian]=
     [g++-mingw-w64-x86-64]=mingw64-gcc-c++ [binutils-mingw-w64-x86-64]=mingw64-binutils
-    [wine64]=wine [debian-keyring]=)
+    [wine64]=wine [debian-keyring]= [icoutils]=icoutils [wixl]=msitools)
 declare -A ARCH_NAMES=(
     [g++]=gcc [freeglut3-dev]=freeglut [libglu1-mesa-dev]=glu [libgl1-mesa-dri]=mesa
     [libgtest-dev]=gtest [libboost-dev]=boost [librapidcheck-dev]= [libx11-dev]=libx11
     [libxtst-dev]=libxtst [xvfb]=xorg-server-xvfb [xauth]=xorg-xauth [x11-utils]=xorg-xprop
     [clang-tidy]=clang [libbenchmark-dev]=benchmark [librsvg2-bin]=librsvg [dpkg-dev]=dpkg [lintian]=
     [g++-mingw-w64-x86-64]=mingw-w64-gcc [binutils-mingw-w64-x86-64]=mingw-w64-binutils
-    [wine64]=wine [debian-keyring]=)
+    [wine64]=wine [debian-keyring]= [imagemagick]=imagemagick [icoutils]=icoutils [wixl]=msitools)
 declare -A OPENSUSE_NAMES=(
     [g++]=gcc-c++ [freeglut3-dev]=freeglut-devel [libglu1-mesa-dev]=glu-devel
     [libgl1-mesa-dri]=Mesa-dri [libgtest-dev]=googletest-devel [libboost-dev]=boost-devel
@@ -26,7 +26,8 @@ declare -A OPENSUSE_NAMES=(
     [xvfb]=xorg-x11-server-Xvfb [x11-utils]=xprop [clang-tidy]=clang-tools
     [libbenchmark-dev]=benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=rsvg-convert
     [dpkg-dev]=dpkg [lintian]= [g++-mingw-w64-x86-64]=mingw64-cross-gcc-c++
-    [binutils-mingw-w64-x86-64]=mingw64-cross-binutils [wine64]=wine [debian-keyring]=)
+    [binutils-mingw-w64-x86-64]=mingw64-cross-binutils [wine64]=wine [debian-keyring]= [icoutils]=icoutils
+    [wixl]=msitools)
 
 # Prints the named Debian packages under another system's names.
 other_names() {
@@ -80,8 +81,9 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# The packages the editor itself needs to build and run.
-EDITOR_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
+# The packages the editor itself needs to build and run; the SVG renderer and
+# ImageMagick turn the icon into the one the window shows.
+EDITOR_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev librsvg2-bin imagemagick)
 # And what its test build needs besides.
 TEST_PACKAGES=(libgtest-dev libboost-dev librapidcheck-dev libx11-dev libxtst-dev xvfb xauth x11-utils
     clang-tidy cppcheck)

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds hermite-editor.exe for 64-bit Windows in build/windows/ and proves
-# it under Wine against the Linux build. freeglut is built from the source
+# Builds hermite-editor.exe for 64-bit Windows and its MSI installer in
+# build/windows/, and proves both under Wine against the Linux build. freeglut is built from the source
 # of Debian's own package, fetched through a private apt configuration, as
 # a static library in build/windows/deps/ (kept for later runs). Installs
 # missing Debian packages; runs the tests on a private Xvfb
 # (HERMITE_TEST_DISPLAY chooses another display).
 #   bash scripts/windows.sh               build and test
-#   bash scripts/windows.sh --build-only  only build the .exe
+#   bash scripts/windows.sh --build-only  only build the .exe and the .msi
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -21,7 +21,7 @@ stage() {
     echo "== $1 ($((SECONDS - stage_start)) s so far)"
 }
 
-ensure_packages cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev
+ensure_packages cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev librsvg2-bin icoutils wixl
 
 # apt with its own sources, lists and cache under build/windows/apt: the
 # machine's own Debian sources as deb-src entries, so the same suites, and
@@ -101,12 +101,16 @@ stage "building hermite-editor.exe"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$(nproc)"
 exe=$WINDOWS_DIR/hermite-editor.exe
-echo "Built $exe ($(stat -c %s "$exe") bytes)"
+msi=$(echo "$WINDOWS_DIR"/hermite-editor-*-x64.msi)
+echo "Built $exe ($(stat -c %s "$exe") bytes) and $msi ($(stat -c %s "$msi") bytes)"
 if $BUILD_ONLY; then
     exit 0
 fi
 
 stage "building the Linux build and its tests"
+rm -rf "$WINDOWS_DIR/test"
+cmake --build --preset windows --target installer-next-version >/dev/null
+next_msi=$(echo "$WINDOWS_DIR"/test/hermite-editor-*-x64.msi)
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" wine64
 cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
@@ -116,13 +120,15 @@ stage "making a Wine prefix"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 WINEPREFIX=$(mktemp -d /tmp/hermite-wine-XXXXXX)
-# No Mono or Gecko installer dialogs, no Wine diagnostics on the console.
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs, no Wine diagnostics on the console, and
+# no menu entries: Wine's menu builder would copy the installer's Start-menu
+# shortcut into the desktop's own menu, outside the private prefix.
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 EXIT_COMMANDS+=('"$WINESERVER" -k 2>/dev/null' 'rm -rf "$WINEPREFIX"')
 # Its 32-bit half is not installed: wineboot says so, and that is all.
 "$WINE" wineboot -i >/dev/null 2>&1 || true
 "$WINESERVER" -w
 
 stage "running the Windows tests under Wine"
-HERMITE_WINDOWS_EXE=$exe HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows
+HERMITE_WINDOWS_EXE=$exe HERMITE_WINDOWS_MSI=$msi HERMITE_WINDOWS_NEXT_MSI=$next_msi HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows
 stage "done"

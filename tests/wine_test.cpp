@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "editor_window.h"
+#include "window_icon.h"
 
 namespace {
 
@@ -122,6 +123,20 @@ TEST_F(WindowsEditor, HermiteFromTheMenuDrawsTheCurveAndClearEmptiesTheWindow) {
     e.click(LEFT, 50, 50);
     e.click(LEFT, 150, 50);
     EXPECT_EQ(e.settled().count(CURVE_RED), 0) << "clear also ends Hermite mode";
+}
+
+// freeglut gives its window class the .exe's GLUT_ICON, and Wine hands the
+// class icon to the desktop as _NET_WM_ICON: it must be ours at 32 px (what
+// Windows calls the big icon), not Wine's default.
+TEST_F(WindowsEditor, ItsWindowShowsTheProgramsIcon) {
+    ASSERT_NE(std::getenv("HERMITE_WINDOWS_EXE"), nullptr);
+    const std::string exe = std::getenv("HERMITE_WINDOWS_EXE");
+    const IconImage ours = loadPng(exe.substr(0, exe.rfind('/')) + "/windows-data/icon-32.png");
+    ASSERT_EQ(ours.width, 32) << "the build's 32 px icon cannot be read";
+    const IconImage shown = iconOfSize(windowIcons(x_.display(), editor_->window()), 32);
+    ASSERT_EQ(shown.width, 32) << "the window has no 32 px icon";
+    // Wine redraws the icon through GDI: a step of rounding is allowed.
+    EXPECT_EQ(differingIconPixels(shown, ours, 2), 0);
 }
 
 TEST_F(WindowsEditor, ClosingTheWindowEndsTheProgramWithStatusZero) {

@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include "app/toolkit.h"
+#include "app/window_identity.h"
 #include "editor/editor.h"
 #include "editor/input.h"
 #include "editor/menu.h"
@@ -35,6 +36,7 @@ void createEditorWindow() {
     glutInitWindowSize(editor.windowWidth, editor.windowHeight);
     glutInitWindowPosition(INITIAL_WINDOW_X, INITIAL_WINDOW_Y);
     glutCreateWindow(INITIAL_TITLE);
+    announceWindowIdentity();
 
     glutReshapeFunc(reshape);
     glutMotionFunc(motion);
