@@ -1,0 +1,40 @@
+# The web page: hermite-editor.js and .wasm beside the page's own files
+# (web/), all in one folder, `site/` in the build, that any static web host
+# can serve. Nothing is loaded from elsewhere, and nothing needs eval.
+set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMITE_SITE_DIR})
+target_link_options(hermite-editor PRIVATE
+  "SHELL:-s ENVIRONMENT=web"
+  "SHELL:-s DYNAMIC_EXECUTION=0"
+  "SHELL:-s INITIAL_MEMORY=4MB"
+  "SHELL:-s TOTAL_STACK=256KB"
+  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu"
+  "SHELL:-s INCOMING_MODULE_JS_API=canvas,printErr,instantiateWasm,onAbort,showFailure"
+  "SHELL:-s MINIMAL_RUNTIME=0"
+  "SHELL:-s ASSERTIONS=0"
+  "SHELL:-s SUPPORT_ERRNO=0"
+  "SHELL:-s FILESYSTEM=0")
+
+set(page_files index.html page.js style.css)
+set(page_outputs)
+foreach(file ${page_files})
+  add_custom_command(
+    OUTPUT ${HERMITE_SITE_DIR}/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${HERMITE_SITE_DIR}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file}
+    VERBATIM)
+  list(APPEND page_outputs ${HERMITE_SITE_DIR}/${file})
+endforeach()
+
+# The favicon is the desktop icon: as it is, and at 32 px for browsers that
+# want a bitmap.
+set(icon_svg ${PROJECT_SOURCE_DIR}/data/icons/${HERMITE_APP_ID}.svg)
+find_program(RSVG_CONVERT_EXECUTABLE rsvg-convert REQUIRED)  # Debian: librsvg2-bin
+add_custom_command(
+  OUTPUT ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/favicon.png
+  COMMAND ${CMAKE_COMMAND} -E copy ${icon_svg} ${HERMITE_SITE_DIR}/favicon.svg
+  COMMAND ${RSVG_CONVERT_EXECUTABLE} --width=32 --height=32 --output=${HERMITE_SITE_DIR}/favicon.png ${icon_svg}
+  DEPENDS ${icon_svg}
+  VERBATIM)
+list(APPEND page_outputs ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/favicon.png)
+add_custom_target(web-page ALL DEPENDS ${page_outputs})

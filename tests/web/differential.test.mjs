@@ -1,0 +1,69 @@
+// One scripted session, the Windows differential's, played on the Linux
+// build under X and on the page in each browser: after every step the
+// titles must be equal and the drawing areas the same but for lines drawn
+// one pixel off (every differing pixel finds its colour within one pixel
+// in the other frame, and at most 0.5% differ). WebGL and Mesa rasterise
+// lines by slightly different rules; points, squares and colours agree.
+import assert from 'node:assert/strict';
+import {writeFileSync} from 'node:fs';
+import {after, before, test} from 'node:test';
+import {serve, urlOf} from '../../scripts/serve-web.mjs';
+import {BROWSERS, launch} from './lib/browsers.mjs';
+import {compareFrames, ppm} from './lib/frames.mjs';
+import {EditorPage} from './lib/page.mjs';
+import {play, SESSION} from './lib/session.mjs';
+import {XEditor} from './lib/x-editor.mjs';
+
+const SITE = process.env.HERMITE_WEB_SITE;
+const PROGRAM = process.env.HERMITE_EDITOR;
+const MAX_DIFFERING = 0.005;
+
+let server;
+let linux;
+
+before(async () => {
+  assert.ok(SITE && PROGRAM, 'HERMITE_WEB_SITE and HERMITE_EDITOR must be set: run through scripts/web.sh');
+  server = await serve(SITE);
+  // First, while no browser window is on the X server to cover it.
+  const desktop = await XEditor.start(PROGRAM);
+  try {
+    linux = await play(desktop);
+  } finally {
+    await desktop.close();
+  }
+});
+
+after(() => server && server.close());
+
+for (const name of BROWSERS) {
+  test(`${name} plays the session to the Linux build's titles and frames`, async (t) => {
+    const browser = await launch(name);
+    try {
+      const page = await EditorPage.open(browser, urlOf(server));
+      const web = await play(page);
+      assert.equal(web.length, SESSION.length);
+      const counts = [];
+      for (let i = 0; i < web.length; ++i) {
+        const what = web[i].what;
+        assert.equal(web[i].title, linux[i].title, `the title after ${what}`);
+        const {differing, unmatched, total} = compareFrames(web[i].frame, linux[i].frame);
+        counts.push(differing);
+        const allowed = Math.floor(total * MAX_DIFFERING);
+        if (unmatched > 0 || differing > allowed) {
+          const stem = `/tmp/hermite-web-differential-${name}-${i}`;
+          writeFileSync(`${stem}-linux.ppm`, ppm(linux[i].frame));
+          writeFileSync(`${stem}-${name}.ppm`, ppm(web[i].frame));
+          assert.fail(`after ${what}: ${differing} pixels differ (at most ${allowed}), ${unmatched} of them ` +
+                      `not a line one pixel off; frames saved as ${stem}-*.ppm`);
+        }
+      }
+      t.diagnostic(`${name}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
+                   `(of ${linux[0].frame.width * linux[0].frame.height}; most ${Math.max(...counts)})`);
+      assert.deepEqual(page.console, [], 'the console stays empty');
+      assert.deepEqual(page.errors, [], 'nothing thrown');
+      await page.close();
+    } finally {
+      await browser.close();
+    }
+  });
+}

@@ -1,0 +1,69 @@
+// Debian's Chromium (headless) and Firefox ESR (in a real window on the
+// tests' private X server: its headless mode draws no WebGL here), driven by
+// puppeteer-core through their own automation protocols: CDP for Chromium,
+// WebDriver BiDi for Firefox. Real input events go through the browser's
+// input pipeline, as a user's would.
+import {mkdtempSync, rmSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const BROWSERS = (process.env.HERMITE_WEB_BROWSERS || 'chromium,firefox').split(',').filter(Boolean);
+
+// Nothing but the page: no updates, sync, telemetry or other calls out,
+// which this machine's closed network would only refuse.
+const CHROMIUM_ARGS = [
+  '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic',
+  '--no-first-run', '--no-default-browser-check', '--disable-features=Translate,MediaRouter,OptimizationHints',
+  '--disable-extensions', '--mute-audio', '--hide-scrollbars',
+];
+
+const FIREFOX_PREFS = {
+  'app.update.enabled': false,
+  'browser.shell.checkDefaultBrowser': false,
+  'datareporting.policy.dataSubmissionEnabled': false,
+  'toolkit.telemetry.enabled': false,
+  'network.captive-portal-service.enabled': false,
+  'network.connectivity-service.enabled': false,
+  'browser.safebrowsing.update.enabled': false,
+  'extensions.update.enabled': false,
+  'layout.css.devPixelsPerPx': '1.0',
+  'webgl.force-enabled': true,
+  'ui.prefersReducedMotion': 1,
+};
+
+// Launches one browser. `disableWebGL` starts it with WebGL turned off, as a
+// user or an administrator may have it.
+export async function launch(name, {disableWebGL = false} = {}) {
+  const profile = mkdtempSync(join(tmpdir(), `hermite-${name}-`));
+  let browser;
+  if (name === 'chromium') {
+    const args = [...CHROMIUM_ARGS, `--user-data-dir=${profile}`];
+    if (disableWebGL) args.push('--disable-webgl', '--disable-3d-apis');
+    browser = await puppeteer.launch({
+      browser: 'chrome', executablePath: process.env.HERMITE_CHROMIUM || '/usr/bin/chromium',
+      headless: true, args, defaultViewport: null, protocolTimeout: 60000,
+    });
+  } else if (name === 'firefox') {
+    if (!process.env.DISPLAY) throw new Error('Firefox runs in a window: set DISPLAY to the tests\' X server');
+    const prefs = {...FIREFOX_PREFS};
+    if (disableWebGL) {
+      delete prefs['webgl.force-enabled'];
+      prefs['webgl.disabled'] = true;
+    }
+    browser = await puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.HERMITE_FIREFOX || '/usr/bin/firefox-esr',
+      headless: false, userDataDir: profile, extraPrefsFirefox: prefs, defaultViewport: null,
+      args: ['--no-remote', '--width=1000', '--height=800'], protocolTimeout: 60000,
+    });
+  } else {
+    throw new Error(`no such browser: ${name}`);
+  }
+  const close = browser.close.bind(browser);
+  browser.close = async () => {
+    await close().catch(() => {});
+    rmSync(profile, {recursive: true, force: true});
+  };
+  return browser;
+}

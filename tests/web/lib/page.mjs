@@ -1,0 +1,172 @@
+// The editor's page in a browser, worked as a user works it: pointer,
+// buttons, touch and keys at positions relative to the drawing area, the
+// title read back, frames taken as screenshots of the drawing area. It also
+// collects what the page must never show: console messages, uncaught
+// errors and Content-Security-Policy violations.
+import {decodePng} from './png.mjs';
+
+export const FIRST_TITLE = 'Hermite(24681357,Tovan)';
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+export async function waitUntil(check, {timeout = 5000, what = 'a condition'} = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(10);
+  }
+}
+
+export class EditorPage {
+  static async open(browser, url, {width = 1000, height = 800, deviceScaleFactor = 1, hasTouch = false,
+                                    waitForFrame = true} = {}) {
+    const page = await browser.newPage();
+    const editor = new EditorPage(page);
+    page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
+    page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
+    await page.evaluateOnNewDocument(() => {
+      window.__hermiteViolations = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.__hermiteViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
+      });
+    });
+    await page.setViewport({width, height, deviceScaleFactor, hasTouch});
+    await page.goto(url, {waitUntil: 'load'});
+    if (waitForFrame) await editor.ready();
+    return editor;
+  }
+
+  constructor(page) {
+    this.page = page;
+    this.console = [];
+    this.errors = [];
+    this.origin = null;
+  }
+
+  async ready() {
+    await this.page.waitForFunction(() => performance.getEntriesByName('hermite-first-frame').length > 0,
+                                     {timeout: 15000, polling: 20});
+    await this.locate();
+  }
+
+  // The drawing area's top-left corner in the page, which a resize keeps.
+  async locate() {
+    const box = await this.page.$eval('#canvas', (canvas) => {
+      const r = canvas.getBoundingClientRect();
+      return {x: r.left, y: r.top, width: r.width, height: r.height};
+    });
+    this.origin = box;
+    return box;
+  }
+
+  async violations() {
+    return this.page.evaluate(() => window.__hermiteViolations || []);
+  }
+
+  title() {
+    return this.page.evaluate(() => document.title);
+  }
+
+  async waitTitle(expected) {
+    await waitUntil(async () => (await this.title()) === expected, {what: `the title "${expected}"`})
+        .catch(async () => {
+          throw new Error(`expected the title "${expected}", it is "${await this.title()}"`);
+        });
+  }
+
+  // Page coordinates of a point of the drawing area.
+  at(x, y) {
+    return {x: this.origin.x + x, y: this.origin.y + y};
+  }
+
+  async move(x, y) {
+    const p = this.at(x, y);
+    await this.page.mouse.move(p.x, p.y);
+  }
+
+  press(button) {
+    return this.page.mouse.down({button});
+  }
+
+  release(button) {
+    return this.page.mouse.up({button});
+  }
+
+  async wheel(x, y, deltaY) {
+    await this.move(x, y);
+    await this.page.mouse.wheel({deltaY});
+  }
+
+  async key(key) {
+    await this.page.keyboard.press(key);
+  }
+
+  // Touch, through the browser's touch input.
+  async touchStart(x, y) {
+    const p = this.at(x, y);
+    this.touch = await this.page.touchscreen.touchStart(p.x, p.y);
+  }
+
+  async touchMove(x, y) {
+    const p = this.at(x, y);
+    await this.page.touchscreen.touchMove(p.x, p.y);
+  }
+
+  async touchEnd() {
+    await this.page.touchscreen.touchEnd();
+  }
+
+  // One frame after every request made so far has been drawn.
+  async settledFrame() {
+    await this.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    return this.frame();
+  }
+
+  // The drawing area as the user sees it, in device pixels.
+  async frame() {
+    const box = await this.locate();
+    const png = await this.page.screenshot({
+      type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,
+    });
+    return decodePng(Buffer.from(png));
+  }
+
+  async waitFrame(check, what = 'the expected frame') {
+    let last = null;
+    await waitUntil(async () => check(last = await this.frame()), {what}).catch((error) => {
+      error.frame = last;
+      throw error;
+    });
+    return last;
+  }
+
+  menuOpen() {
+    return this.page.$eval('#menu', (menu) => !menu.hidden);
+  }
+
+  // Where item `index` of the open menu is, relative to the drawing area.
+  async menuItem(index) {
+    await waitUntil(() => this.menuOpen(), {what: 'the menu to open'});
+    const box = await this.page.$$eval('#menu [role=menuitem]', (items, i) => {
+      const r = items[i].getBoundingClientRect();
+      return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    }, index);
+    return {x: Math.round(box.x - this.origin.x), y: Math.round(box.y - this.origin.y)};
+  }
+
+  // Opens the menu with a right click at (x, y) and points at an item.
+  async pointAtMenuItem(index, x, y) {
+    await this.move(x, y);
+    await this.press('right');
+    await this.release('right');
+    const item = await this.menuItem(index);
+    await this.move(item.x, item.y);
+    return item;
+  }
+
+  async close() {
+    await this.page.close().catch(() => {});
+  }
+}

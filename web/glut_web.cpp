@@ -1,0 +1,134 @@
+// The C++ half of the browser's GLUT layer: the registered callbacks, the
+// window's first size and its scale, and the entry points through which
+// glut_web.js delivers events. Every entry checks that its callback exists,
+// so no event that comes early or late can call through a null pointer.
+#include "glut_web.h"
+
+#include <emscripten.h>
+
+// In this file the names mean WebGL's own, which the scaled ones call.
+#undef glViewport
+#undef glPointSize
+
+// What glut_web.js provides.
+extern "C" {
+// Makes the canvas and its WebGL context; false when the browser has none.
+bool webglutOpenWindow(const char* title, int width, int height);
+void webglutSetTitle(const char* title);
+void webglutAddMenuEntry(const char* label, int value);
+void webglutAttachMenu(int button);
+// One display call at the next animation frame, however often asked.
+void webglutRequestFrame();
+void webglutStart();
+}
+
+namespace {
+struct Callbacks {
+    void (*display)() = nullptr;
+    void (*reshape)(int, int) = nullptr;
+    void (*mouse)(int, int, int, int) = nullptr;
+    void (*motion)(int, int) = nullptr;
+    void (*passiveMotion)(int, int) = nullptr;
+    void (*menu)(int) = nullptr;
+};
+Callbacks callbacks;
+
+// GLUT's own default until the program asks for another.
+int initialWidth = 300;
+int initialHeight = 300;
+double pixelRatio = 1.0;
+}  // namespace
+
+void glutInit(int* /*argc*/, char** /*argv*/) {}
+void glutInitDisplayMode(unsigned int /*mode*/) {}  // WebGL's canvas is double-buffered RGB
+
+void glutInitWindowSize(int width, int height) {
+    initialWidth = width;
+    initialHeight = height;
+}
+
+void glutInitWindowPosition(int /*x*/, int /*y*/) {}  // the page places the canvas
+
+int glutCreateWindow(const char* title) {
+    if (!webglutOpenWindow(title, initialWidth, initialHeight)) {
+        // The page says why; without a GL context nothing after this may run.
+        emscripten_exit_with_live_runtime();
+    }
+    return 1;
+}
+
+void glutSetWindowTitle(const char* title) { webglutSetTitle(title); }
+
+void glutDisplayFunc(void (*callback)()) { callbacks.display = callback; }
+void glutReshapeFunc(void (*callback)(int, int)) { callbacks.reshape = callback; }
+void glutMouseFunc(void (*callback)(int, int, int, int)) { callbacks.mouse = callback; }
+void glutMotionFunc(void (*callback)(int, int)) { callbacks.motion = callback; }
+void glutPassiveMotionFunc(void (*callback)(int, int)) { callbacks.passiveMotion = callback; }
+
+int glutCreateMenu(void (*callback)(int)) {
+    callbacks.menu = callback;
+    return 1;
+}
+
+void glutAddMenuEntry(const char* label, int value) { webglutAddMenuEntry(label, value); }
+void glutAttachMenu(int button) { webglutAttachMenu(button); }
+
+void glutPostRedisplay() { webglutRequestFrame(); }
+void glutSwapBuffers() {}  // the browser shows the canvas when the event's task ends
+
+void glutMainLoop() {
+    webglutStart();
+    // Events now come from the browser; main must not go on.
+    emscripten_exit_with_live_runtime();
+}
+
+void webglutViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+    const auto scaled = [](int size) { return static_cast<int>(size * pixelRatio + 0.5); };
+    ::glViewport(scaled(x), scaled(y), scaled(width), scaled(height));
+}
+
+void webglutPointSize(GLfloat size) { ::glPointSize(static_cast<GLfloat>(size * pixelRatio)); }
+
+// The editor draws glVertex2d, which the emulation lacks; WebGL takes
+// floats, as desktop GL turns doubles into floats too.
+extern "C" void glVertex2d(GLdouble x, GLdouble y) { glVertex2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y)); }
+
+// Entry points for glut_web.js.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void webglutDisplay() {
+    if (callbacks.display != nullptr) {
+        callbacks.display();
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webglutReshape(int width, int height, double ratio) {
+    pixelRatio = ratio > 0.0 ? ratio : 1.0;
+    if (callbacks.reshape != nullptr) {
+        callbacks.reshape(width, height);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webglutMouse(int button, int state, int x, int y) {
+    if (callbacks.mouse != nullptr) {
+        callbacks.mouse(button, state, x, y);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webglutMotion(int x, int y) {
+    if (callbacks.motion != nullptr) {
+        callbacks.motion(x, y);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webglutPassiveMotion(int x, int y) {
+    if (callbacks.passiveMotion != nullptr) {
+        callbacks.passiveMotion(x, y);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE void webglutMenu(int value) {
+    if (callbacks.menu != nullptr) {
+        callbacks.menu(value);
+    }
+}
+}

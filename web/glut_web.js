@@ -1,0 +1,489 @@
+// The DOM half of the browser's GLUT layer (Emscripten JS library): the
+// canvas and its WebGL context, the title, input through Pointer Events,
+// the pop-up menu, the resize grip, and one frame per animation frame for
+// redisplay requests. It calls the editor only through glut_web.cpp's
+// entry points, with positions in CSS pixels from the canvas's top-left
+// corner, as GLUT gives window pixels.
+//
+// It behaves as freeglut does on X11, so that one session gives the same
+// titles and frames:
+// - a drag keeps its events outside the canvas (pointer capture, as X's
+//   implicit grab), and its release there is reported relative to the
+//   canvas, negative positions included; passive moves come only while the
+//   pointer is over the canvas;
+// - the menu's button (the right one) opens the menu at the pointer and
+//   never reaches the editor; while the menu is open no move reaches the
+//   editor; a press on an item chooses it, and that press's release then
+//   reaches the editor; a press elsewhere in the canvas closes the menu, and
+//   its release reaches the editor; releasing the menu's button over an item
+//   chooses it too;
+// - the wheel gives presses and releases of buttons 3 to 6, as X's wheel
+//   buttons do when no wheel callback is registered.
+// Beyond the desktop: Escape, a press outside the canvas or Tab closes the
+// menu, the keyboard works it (arrows, Home, End, Enter, Space), the
+// ContextMenu key or Shift+F10 opens it, and touch works: a tap places, a
+// touch that moves drags (after hovering where it began), a long press
+// opens the menu.
+mergeInto(LibraryManager.library, {
+  $WebGlut__deps: ['$Browser'],
+  $WebGlut: {
+    DOWN: 0,
+    UP: 1,
+    // DOM button number -> GLUT's, which is X's less one (back and forward
+    // are X's buttons 8 and 9).
+    GLUT_BUTTONS: [0, 1, 2, 7, 8],
+    // DOM button number -> its bit in PointerEvent.buttons.
+    DOM_BITS: [1, 4, 2, 8, 16],
+    LONG_PRESS_MS: 500,
+    TOUCH_SLOP: 10,  // CSS pixels a long press may wander
+    MAX_SIZE: 8192,
+
+    canvas: null,
+    menu: null,
+    titleBar: null,
+    width: 0,
+    height: 0,
+    ratio: 1,
+    menuButton: -1,
+    menuOpen: false,
+    down: 0,  // GLUT buttons whose press was the editor's (bit per button)
+    lastX: 0,
+    lastY: 0,
+    touch: null,
+    grip: null,
+    frameRequested: false,
+    reshapePending: false,
+    firstFrameDrawn: false,
+
+    element: function(id) {
+      return document.getElementById(id);
+    },
+
+    fail: function(text) {
+      if (typeof Module['showFailure'] == 'function') Module['showFailure'](text);
+    },
+
+    open: function(title, width, height) {
+      WebGlut.canvas = Module['canvas'] || WebGlut.element('canvas');
+      WebGlut.menu = WebGlut.element('menu');
+      WebGlut.titleBar = WebGlut.element('title');
+      WebGlut.grip = WebGlut.element('grip');
+      if (!WebGlut.canvas || !WebGlut.menu) {
+        WebGlut.fail('The page lacks the editor\'s canvas or menu.');
+        return false;
+      }
+      WebGlut.setSize(width, height);
+      var context = Browser.createContext(WebGlut.canvas, true, true, {
+        antialias: false, alpha: false, depth: false, stencil: false, premultipliedAlpha: false,
+        preserveDrawingBuffer: false, majorVersion: 1,
+      });
+      if (!context) {
+        WebGlut.fail('This browser cannot draw the editor: WebGL is turned off or not available here. ' +
+                     'Turn on hardware acceleration or WebGL in the browser\'s settings, or try another browser.');
+        return false;
+      }
+      WebGlut.setTitle(title);
+      return true;
+    },
+
+    setTitle: function(title) {
+      document.title = title;
+      if (WebGlut.titleBar) WebGlut.titleBar.textContent = title;
+    },
+
+    // The canvas holds devicePixelRatio device pixels per CSS pixel, so it
+    // is never scaled up and blurred.
+    setSize: function(width, height) {
+      WebGlut.width = width;
+      WebGlut.height = height;
+      WebGlut.ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+      var canvas = WebGlut.canvas;
+      canvas.style.width = width + 'px';
+      canvas.style.height = height + 'px';
+      canvas.width = Math.max(1, Math.round(width * WebGlut.ratio));
+      canvas.height = Math.max(1, Math.round(height * WebGlut.ratio));
+      WebGlut.reshapePending = true;
+    },
+
+    resize: function(width, height) {
+      width = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(width)));
+      height = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(height)));
+      if (width == WebGlut.width && height == WebGlut.height) return;
+      WebGlut.setSize(width, height);
+      WebGlut.reshapeNow();
+      WebGlut.requestFrame();
+    },
+
+    reshapeNow: function() {
+      WebGlut.reshapePending = false;
+      _webglutReshape(WebGlut.width, WebGlut.height, WebGlut.ratio);
+    },
+
+    requestFrame: function() {
+      if (WebGlut.frameRequested) return;
+      WebGlut.frameRequested = true;
+      requestAnimationFrame(WebGlut.runFrame);
+    },
+
+    runFrame: function() {
+      WebGlut.frameRequested = false;
+      if (WebGlut.reshapePending) WebGlut.reshapeNow();
+      _webglutDisplay();
+      if (!WebGlut.firstFrameDrawn) {
+        WebGlut.firstFrameDrawn = true;
+        performance.mark('hermite-first-frame');
+      }
+    },
+
+    // A zoom or a move to another screen changes the ratio: draw anew.
+    watchRatio: function() {
+      var query = window.matchMedia('(resolution: ' + WebGlut.ratio + 'dppx)');
+      query.addEventListener('change', function() {
+        WebGlut.setSize(WebGlut.width, WebGlut.height);
+        WebGlut.requestFrame();
+        WebGlut.watchRatio();
+      }, {once: true});
+    },
+
+    // Whole CSS pixels from the canvas's top-left corner, outside it too.
+    position: function(event) {
+      var box = WebGlut.canvas.getBoundingClientRect();
+      return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
+    },
+
+    inside: function(x, y) {
+      return x >= 0 && y >= 0 && x < WebGlut.width && y < WebGlut.height;
+    },
+
+    start: function() {
+      var canvas = WebGlut.canvas;
+      ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
+        canvas.addEventListener(type, WebGlut.onPointer);
+        // While the menu is open it sees every pointer event first.
+        document.addEventListener(type, WebGlut.onMenuPointer, true);
+      });
+      canvas.addEventListener('wheel', WebGlut.onWheel, {passive: false});
+      // The canvas is the window: the browser's own menu, middle-button
+      // scrolling and pasting stay off it, and only it.
+      canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      canvas.addEventListener('mousedown', function(event) { if (event.button == 1) event.preventDefault(); });
+      canvas.addEventListener('auxclick', function(event) { event.preventDefault(); });
+      canvas.addEventListener('keydown', WebGlut.onCanvasKey);
+      document.addEventListener('keydown', WebGlut.onMenuKey, true);
+      WebGlut.menu.addEventListener('click', WebGlut.onMenuClick);
+      WebGlut.menu.addEventListener('focusout', WebGlut.onMenuFocusOut);
+      if (WebGlut.grip) WebGlut.watchGrip(WebGlut.grip);
+      WebGlut.watchRatio();
+      WebGlut.reshapePending = true;
+      WebGlut.requestFrame();
+    },
+
+    // Mouse and pen.
+    onPointer: function(event) {
+      if (event.pointerType == 'touch') {
+        WebGlut.onTouch(event);
+        return;
+      }
+      if (WebGlut.menuOpen) return;
+      var at = WebGlut.position(event);
+      WebGlut.lastX = at[0];
+      WebGlut.lastY = at[1];
+      if (event.type == 'pointercancel') {
+        WebGlut.releaseAll(at[0], at[1]);
+        return;
+      }
+      if (event.type == 'pointerdown') {
+        event.preventDefault();
+        WebGlut.canvas.setPointerCapture(event.pointerId);
+        WebGlut.canvas.focus({preventScroll: true});
+      }
+      if (event.type == 'pointermove' && event.button == -1) {
+        if (WebGlut.down) {
+          _webglutMotion(at[0], at[1]);
+        } else if (event.buttons == 0) {
+          // Moves with a button held that the editor never saw pressed
+          // belong to whoever got the press, as under X's grab.
+          _webglutPassiveMotion(at[0], at[1]);
+        }
+        return;
+      }
+      // A press, a release, or another button pressed or let go mid-drag.
+      var bit = WebGlut.DOM_BITS[event.button];
+      if (bit === undefined) return;
+      WebGlut.button(event.button, (event.buttons & bit) != 0, at[0], at[1], event);
+    },
+
+    button: function(domButton, pressed, x, y, event) {
+      var button = WebGlut.GLUT_BUTTONS[domButton];
+      var bit = 1 << button;
+      if (button == WebGlut.menuButton) {
+        // The menu's button belongs to the menu, its release included.
+        if (pressed && WebGlut.inside(x, y)) {
+          if (event) WebGlut.canvas.releasePointerCapture(event.pointerId);
+          WebGlut.openMenu(x, y, false);
+        }
+        return;
+      }
+      if (pressed) {
+        WebGlut.down |= bit;
+        _webglutMouse(button, WebGlut.DOWN, x, y);
+      } else if (WebGlut.down & bit) {
+        WebGlut.down &= ~bit;
+        _webglutMouse(button, WebGlut.UP, x, y);
+      }
+    },
+
+    releaseAll: function(x, y) {
+      for (var button = 0; WebGlut.down; ++button) {
+        if (WebGlut.down & (1 << button)) {
+          WebGlut.down &= ~(1 << button);
+          _webglutMouse(button, WebGlut.UP, x, y);
+        }
+      }
+    },
+
+    onWheel: function(event) {
+      event.preventDefault();
+      if (WebGlut.menuOpen) return;
+      var button = event.deltaY < 0 ? 3 : event.deltaY > 0 ? 4 : event.deltaX < 0 ? 5 : event.deltaX > 0 ? 6 : -1;
+      if (button < 0) return;
+      var at = WebGlut.position(event);
+      _webglutMouse(button, WebGlut.DOWN, at[0], at[1]);
+      _webglutMouse(button, WebGlut.UP, at[0], at[1]);
+    },
+
+    // Touch: a tap places, a touch that moves drags, a long press opens the
+    // menu. The press is held back until it is clear which it is.
+    onTouch: function(event) {
+      if (!event.isPrimary) return;
+      var at = WebGlut.position(event);
+      var touch = WebGlut.touch;
+      if (event.type == 'pointerdown') {
+        if (WebGlut.menuOpen || touch) return;
+        event.preventDefault();
+        WebGlut.canvas.setPointerCapture(event.pointerId);
+        WebGlut.touch = touch = {id: event.pointerId, x: at[0], y: at[1], state: 'pending'};
+        touch.timer = setTimeout(function() {
+          touch.state = 'menu';
+          WebGlut.openMenu(touch.x, touch.y, false);
+        }, WebGlut.LONG_PRESS_MS);
+        // The finger first hovers where it lands, so a touch on a point
+        // takes that point.
+        _webglutPassiveMotion(at[0], at[1]);
+        return;
+      }
+      if (!touch || touch.id != event.pointerId) return;
+      if (event.type == 'pointermove') {
+        if (touch.state == 'pending' && Math.hypot(at[0] - touch.x, at[1] - touch.y) > WebGlut.TOUCH_SLOP) {
+          clearTimeout(touch.timer);
+          touch.state = 'drag';
+          WebGlut.down |= 1;
+          _webglutMouse(0, WebGlut.DOWN, touch.x, touch.y);
+        }
+        if (touch.state == 'drag') _webglutMotion(at[0], at[1]);
+        return;
+      }
+      // pointerup or pointercancel
+      clearTimeout(touch.timer);
+      WebGlut.touch = null;
+      if (touch.state == 'pending' && event.type == 'pointerup') {
+        _webglutMouse(0, WebGlut.DOWN, touch.x, touch.y);
+        _webglutMouse(0, WebGlut.UP, at[0], at[1]);
+      } else if (touch.state == 'drag') {
+        WebGlut.down &= ~1;
+        _webglutMouse(0, WebGlut.UP, at[0], at[1]);
+      }
+    },
+
+    // The pop-up menu: a list of buttons, placed with its corner at (x, y)
+    // of the canvas and kept inside the page's view.
+    openMenu: function(x, y, byKeyboard) {
+      var menu = WebGlut.menu;
+      var box = WebGlut.canvas.getBoundingClientRect();
+      menu.hidden = false;
+      var left = Math.min(box.left + x, window.innerWidth - menu.offsetWidth);
+      var top = Math.min(box.top + y, window.innerHeight - menu.offsetHeight);
+      menu.style.left = Math.max(0, left) + 'px';
+      menu.style.top = Math.max(0, top) + 'px';
+      WebGlut.menuOpen = true;
+      var items = WebGlut.items();
+      if (byKeyboard && items.length) {
+        items[0].focus();
+      } else {
+        menu.focus({preventScroll: true});
+      }
+    },
+
+    closeMenu: function() {
+      if (!WebGlut.menuOpen) return;
+      WebGlut.menuOpen = false;
+      WebGlut.menu.hidden = true;
+      WebGlut.canvas.focus({preventScroll: true});
+    },
+
+    choose: function(item) {
+      WebGlut.closeMenu();
+      _webglutMenu(Number(item.dataset.value));
+    },
+
+    items: function() {
+      return Array.prototype.slice.call(WebGlut.menu.querySelectorAll('[role=menuitem]'));
+    },
+
+    itemAt: function(event) {
+      var target = document.elementFromPoint(event.clientX, event.clientY);
+      var item = target && target.closest ? target.closest('[role=menuitem]') : null;
+      return item && WebGlut.menu.contains(item) ? item : null;
+    },
+
+    onMenuPointer: function(event) {
+      if (!WebGlut.menuOpen) return;
+      event.stopPropagation();
+      var item = WebGlut.itemAt(event);
+      if (event.type == 'pointermove' && event.button == -1) {
+        if (item && document.activeElement != item) item.focus({preventScroll: true});
+        return;
+      }
+      event.preventDefault();
+      var bit = WebGlut.DOM_BITS[event.button];
+      if (bit === undefined || event.type == 'pointercancel') return;
+      var pressed = (event.buttons & bit) != 0;
+      var button = WebGlut.GLUT_BUTTONS[event.button];
+      var at = WebGlut.position(event);
+      if (!pressed) {
+        // Holding the menu's button from the opening press and letting go
+        // over an item chooses it; other releases do nothing here.
+        if (item) WebGlut.choose(item);
+        return;
+      }
+      var inCanvas = WebGlut.inside(at[0], at[1]) && !item;
+      if (item) {
+        WebGlut.choose(item);
+      } else {
+        WebGlut.closeMenu();
+        if (button == WebGlut.menuButton && inCanvas) {
+          WebGlut.openMenu(at[0], at[1], false);  // opens anew where pressed, as freeglut does
+          return;
+        }
+      }
+      // The release of a press that chose, or that closed the menu from the
+      // canvas, is the editor's, wherever it happens.
+      if (button != WebGlut.menuButton && event.pointerType != 'touch' && (item || inCanvas)) {
+        WebGlut.down |= 1 << button;
+        WebGlut.canvas.setPointerCapture(event.pointerId);
+      }
+    },
+
+    onMenuClick: function(event) {
+      // Enter or Space on an item; pointer presses chose already.
+      var item = event.target.closest('[role=menuitem]');
+      if (WebGlut.menuOpen && item) WebGlut.choose(item);
+    },
+
+    onMenuFocusOut: function(event) {
+      if (WebGlut.menuOpen && !WebGlut.menu.contains(event.relatedTarget) && event.relatedTarget) {
+        WebGlut.closeMenu();
+      }
+    },
+
+    onMenuKey: function(event) {
+      if (!WebGlut.menuOpen) return;
+      var items = WebGlut.items();
+      var at = items.indexOf(document.activeElement);
+      var next = -1;
+      switch (event.key) {
+        case 'Escape':
+        case 'Tab':
+          WebGlut.closeMenu();
+          break;
+        case 'ArrowDown':
+          next = (at + 1) % items.length;
+          break;
+        case 'ArrowUp':
+          next = at <= 0 ? items.length - 1 : at - 1;
+          break;
+        case 'Home':
+          next = 0;
+          break;
+        case 'End':
+          next = items.length - 1;
+          break;
+        default:
+          return;  // Enter and Space click the focused button
+      }
+      event.preventDefault();
+      event.stopPropagation();
+      if (next >= 0 && items.length) items[next].focus();
+    },
+
+    onCanvasKey: function(event) {
+      if (WebGlut.menuOpen || WebGlut.menuButton < 0) return;
+      if (event.key == 'ContextMenu' || (event.key == 'F10' && event.shiftKey)) {
+        event.preventDefault();
+        var x = WebGlut.inside(WebGlut.lastX, WebGlut.lastY) ? WebGlut.lastX : 0;
+        var y = WebGlut.inside(WebGlut.lastX, WebGlut.lastY) ? WebGlut.lastY : 0;
+        WebGlut.openMenu(x, y, true);
+      }
+    },
+
+    // The grip on the frame's corner resizes the drawing area like a
+    // window's border; with the keyboard, arrows resize by 10 pixels.
+    watchGrip: function(grip) {
+      var from = null;
+      grip.addEventListener('pointerdown', function(event) {
+        if (event.button != 0) return;
+        event.preventDefault();
+        grip.setPointerCapture(event.pointerId);
+        from = {x: event.clientX, y: event.clientY, width: WebGlut.width, height: WebGlut.height};
+      });
+      grip.addEventListener('pointermove', function(event) {
+        if (from) WebGlut.resize(from.width + event.clientX - from.x, from.height + event.clientY - from.y);
+      });
+      grip.addEventListener('pointerup', function() { from = null; });
+      grip.addEventListener('pointercancel', function() { from = null; });
+      grip.addEventListener('keydown', function(event) {
+        var step = event.shiftKey ? 1 : 10;
+        var change = {ArrowRight: [step, 0], ArrowLeft: [-step, 0], ArrowDown: [0, step], ArrowUp: [0, -step]}[event.key];
+        if (!change) return;
+        event.preventDefault();
+        WebGlut.resize(WebGlut.width + change[0], WebGlut.height + change[1]);
+      });
+    },
+  },
+
+  webglutOpenWindow__deps: ['$WebGlut'],
+  webglutOpenWindow: function(title, width, height) {
+    return WebGlut.open(UTF8ToString(title), width, height);
+  },
+
+  webglutSetTitle__deps: ['$WebGlut'],
+  webglutSetTitle: function(title) {
+    WebGlut.setTitle(UTF8ToString(title));
+  },
+
+  webglutAddMenuEntry__deps: ['$WebGlut'],
+  webglutAddMenuEntry: function(label, value) {
+    var item = document.createElement('button');
+    item.type = 'button';
+    item.setAttribute('role', 'menuitem');
+    item.tabIndex = -1;
+    item.dataset.value = String(value);
+    item.textContent = UTF8ToString(label);
+    WebGlut.element('menu').appendChild(item);
+  },
+
+  webglutAttachMenu__deps: ['$WebGlut'],
+  webglutAttachMenu: function(button) {
+    WebGlut.menuButton = button;
+  },
+
+  webglutRequestFrame__deps: ['$WebGlut'],
+  webglutRequestFrame: function() {
+    WebGlut.requestFrame();
+  },
+
+  webglutStart__deps: ['$WebGlut'],
+  webglutStart: function() {
+    WebGlut.start();
+  },
+});
