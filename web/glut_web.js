@@ -339,6 +339,12 @@ mergeInto(LibraryManager.library, {
     onMenuPointer: function(event) {
       if (!WebGlut.menuOpen) return;
       event.stopPropagation();
+      var touch = WebGlut.touch;
+      if (touch && touch.id == event.pointerId) {
+        // The long press that opened the menu ends: it chooses nothing.
+        if (event.type == 'pointerup' || event.type == 'pointercancel') WebGlut.touch = null;
+        return;
+      }
       var item = WebGlut.itemAt(event);
       if (event.type == 'pointermove' && event.button == -1) {
         if (item && document.activeElement != item) item.focus({preventScroll: true});

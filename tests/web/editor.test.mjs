@@ -1,0 +1,284 @@
+// The page in each browser, worked with real input: pointer, buttons, wheel,
+// touch and keys through the browser's own input pipeline. After every test
+// the console must be empty, nothing thrown and no Content-Security-Policy
+// violated.
+import assert from 'node:assert/strict';
+import {after, afterEach, before, describe, test} from 'node:test';
+import {serve, urlOf} from '../../scripts/serve-web.mjs';
+import {BROWSERS, launch} from './lib/browsers.mjs';
+import {allWhite, BLACK, count, CURVE_RED, greySquareAround, POLYGON_GREEN, squareAt, WHITE} from './lib/frames.mjs';
+import {EditorPage, FIRST_TITLE, waitUntil} from './lib/page.mjs';
+import {chooseMenuItem, click, settled, titleFor} from './lib/session.mjs';
+
+const SITE = process.env.HERMITE_WEB_SITE;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const hasCurve = (f) => count(f, CURVE_RED, 148, 85, 152, 90) > 0;  // it passes (150, 87.5)
+
+let server;
+let hidingServer;
+before(async () => {
+  assert.ok(SITE, 'HERMITE_WEB_SITE must be set: run through scripts/web.sh');
+  server = await serve(SITE);
+  hidingServer = await serve(SITE, {hide: /\.wasm$/});
+});
+after(() => {
+  server.close();
+  hidingServer.close();
+});
+
+for (const name of BROWSERS) {
+  describe(name, () => {
+    let browser;
+    let editor;
+    before(async () => {
+      browser = await launch(name);
+    });
+    after(async () => {
+      await browser.close();
+    });
+    const open = async (options) => {
+      editor = await EditorPage.open(browser, urlOf(server), options);
+      return editor;
+    };
+    afterEach(async () => {
+      if (!editor) return;
+      const page = editor;
+      editor = null;
+      assert.deepEqual(page.console, [], 'the console stays empty');
+      assert.deepEqual(page.errors, [], 'nothing is thrown');
+      assert.deepEqual(await page.violations(), [], 'no Content-Security-Policy violation');
+      await page.close();
+    });
+
+    test('opens a white 640 x 480 drawing area under the first title', async () => {
+      const e = await open();
+      assert.equal(await e.title(), FIRST_TITLE);
+      assert.equal(await e.page.$eval('#title', (bar) => bar.textContent), FIRST_TITLE);
+      const size = await e.page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight, c.width, c.height]);
+      assert.deepEqual(size, [640, 480, 640, 480]);
+      assert.ok(allWhite(await e.frame()));
+    });
+
+    test('places points, highlights on one move, and drags off the drawing area and back', async () => {
+      const e = await open();
+      await click(e, 'left', 100, 100);
+      await click(e, 'left', 300, 200);
+      assert.equal(await e.page.$eval('#title', (bar) => bar.textContent), '300 200', 'the title line follows');
+      await e.move(305, 207);
+      await e.waitFrame((f) => greySquareAround(f, 300, 200), 'the grey square after one move');
+      await e.press('left');
+      await e.waitTitle('305 207');
+      await e.move(-40, 470);
+      await e.move(150, 250);
+      await e.waitFrame((f) => squareAt(f, 150, 250), 'the point back inside');
+      await e.move(700, -20);
+      await e.release('left');
+      await e.waitTitle('700 -20');
+      let f = await settled(e);
+      assert.equal(count(f, BLACK, 140, 240, 160, 260), 0, 'the dragged point left with the pointer');
+      assert.equal(count(f, BLACK, 295, 195, 315, 215), 0, 'the press on it placed none');
+      assert.ok(squareAt(f, 100, 100));
+
+      // Hover comes only over the drawing area: just outside, within a
+      // point's pick box, nothing; just inside, the point.
+      await click(e, 'left', 5, 300);
+      await e.move(-3, 300);
+      f = await settled(e);
+      assert.ok(!greySquareAround(f, 5, 300), 'no hover from outside the drawing area');
+      await e.move(2, 300);
+      await e.waitFrame((g) => count(g, [128, 128, 128], 0, 290, 14, 309) >= 150, 'the grey square from inside');
+    });
+
+    test('the middle button and the wheel title and place nothing, and the page stays put', async () => {
+      const e = await open();
+      const scroll = () => e.page.evaluate(() => [window.scrollX, window.scrollY]);
+      const before = await scroll();
+      await click(e, 'middle', 200, 300);
+      await e.wheel(250, 150, -120);
+      await e.waitTitle('250 150');
+      await e.wheel(260, 160, 120);
+      await e.waitTitle('260 160');
+      assert.deepEqual(await scroll(), before);
+      assert.ok(allWhite(await e.settledFrame()));
+    });
+
+    test('holds at most 100 points, and a press on a full table still titles', async () => {
+      const e = await open();
+      const spots = [];
+      for (let row = 0; row < 11; ++row) {
+        for (let column = 0; column < 10; ++column) spots.push([20 + 60 * column, 15 + 42 * row]);
+      }
+      for (const [x, y] of spots.slice(0, 101)) {
+        await e.move(x, y);
+        await e.press('left');
+        await e.release('left');
+      }
+      const [lastX, lastY] = spots[100];
+      await e.waitTitle(titleFor(lastX, lastY));
+      const f = await settled(e);
+      // Each square shows, though the polygon runs over it.
+      const placed = spots.slice(0, 100).filter(([x, y]) => count(f, BLACK, x - 5, y - 5, x + 4, y + 4) >= 70);
+      assert.equal(placed.length, 100);
+      assert.equal(count(f, BLACK, lastX - 5, lastY - 5, lastX + 4, lastY + 4), 0, 'the 101st press placed nothing');
+    });
+
+    test('the menu: chosen by a click, by holding the right button, by the keyboard; closed without choosing', async () => {
+      const e = await open();
+      for (const [x, y] of [[100, 100], [200, 100], [200, 200]]) await click(e, 'left', x, y);
+      const labels = await e.page.$$eval('#menu [role=menuitem]', (items) => items.map((i) => i.textContent));
+      assert.deepEqual(labels, ['Hermite', 'Clear']);
+      assert.equal(await e.page.$eval('#menu', (m) => m.getAttribute('role')), 'menu');
+
+      // Escape, a click elsewhere in the drawing area, a click outside it.
+      await e.pointAtMenuItem(0, 450, 300);
+      await e.key('Escape');
+      assert.equal(await e.menuOpen(), false);
+      await e.pointAtMenuItem(0, 450, 300);
+      await e.move(400, 400);
+      await e.press('left');  // closes the menu, and only its release titles
+      await e.release('left');
+      await e.waitTitle('400 400');
+      assert.equal(await e.menuOpen(), false);
+      await e.pointAtMenuItem(0, 450, 300);
+      await e.move(-60, 200);
+      await e.press('left');
+      await e.release('left');
+      assert.equal(await e.menuOpen(), false);
+      let f = await settled(e);
+      assert.ok(!hasCurve(f), 'nothing was chosen');
+      assert.ok(!squareAt(f, 400, 400), 'the press that closed the menu placed nothing');
+
+      // The keyboard: arrows and Enter choose; no title follows.
+      await e.pointAtMenuItem(1, 450, 300);
+      const title = await e.title();
+      await e.key('Home');
+      await e.key('Enter');
+      await e.waitFrame(hasCurve, 'the curve after Hermite by keyboard');
+      assert.equal(await e.title(), title);
+      // The menu key opens it from the drawing area, first item focused.
+      await e.page.focus('#canvas');
+      await e.page.keyboard.down('Shift');
+      await e.key('F10');
+      await e.page.keyboard.up('Shift');
+      await waitUntil(() => e.menuOpen(), {what: 'the menu from Shift+F10'});
+      await e.key('ArrowDown');
+      await e.key('Enter');
+      await e.waitFrame(allWhite, 'the empty frame after Clear by keyboard');
+
+      // A click on an item; then holding the right button onto an item.
+      for (const [x, y] of [[100, 100], [200, 100], [200, 200]]) await click(e, 'left', x, y);
+      await chooseMenuItem(e, 0, 450, 300);
+      await e.waitFrame(hasCurve, 'the curve after Hermite by a click');
+      await e.move(450, 300);
+      await e.press('right');
+      const item = await e.menuItem(1);
+      await e.move(item.x, item.y);
+      await e.release('right');
+      await e.waitFrame(allWhite, 'the empty frame after Clear by holding the right button');
+      f = await settled(e);
+      assert.ok(allWhite(f));
+    });
+
+    test('the grip resizes the drawing area; points keep their pixel positions', async () => {
+      const e = await open();
+      await click(e, 'left', 100, 100);
+      await click(e, 'left', 500, 400);
+      // The grip follows the pointer, like a window's corner.
+      const drag = async (dx, dy) => {
+        const grip = await e.page.$eval('#grip', (g) => {
+          const r = g.getBoundingClientRect();
+          return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+        });
+        await e.page.mouse.move(grip.x, grip.y);
+        await e.page.mouse.down();
+        await e.page.mouse.move(grip.x + dx / 2, grip.y + dy / 2);
+        await e.page.mouse.move(grip.x + dx, grip.y + dy);
+        await e.page.mouse.up();
+      };
+      await drag(-200, -150);
+      let f = await e.waitFrame((g) => g.width === 440 && g.height === 330 && squareAt(g, 100, 100),
+                                'a 440 x 330 frame with the first point');
+      assert.ok(count(f, POLYGON_GREEN) > 200, 'the polygon still leads to the point outside, which stays stored');
+      await drag(200, 150);
+      f = await e.waitFrame((g) => g.width === 640 && squareAt(g, 500, 400), 'the second point back');
+      assert.ok(squareAt(f, 100, 100));
+      assert.equal(await e.title(), '500 400', 'resizing titles nothing');
+      // And with the keyboard.
+      await e.page.focus('#grip');
+      await e.key('ArrowRight');
+      await e.waitFrame((g) => g.width === 650, 'ten pixels wider');
+    });
+
+    test('touch: a tap places, a touch on a point drags it, a long press opens the menu', async () => {
+      const e = await open({hasTouch: true});
+      const tap = async (x, y) => {
+        await e.touchStart(x, y);
+        await e.touchEnd();
+      };
+      await tap(100, 100);
+      await e.waitTitle('100 100');
+      await e.touchStart(102, 98);
+      await e.touchMove(150, 130);
+      await e.touchMove(200, 150);
+      await e.touchEnd();
+      await e.waitTitle('200 150');
+      let f = await e.waitFrame((g) => squareAt(g, 200, 150), 'the point dragged by touch');
+      assert.equal(count(f, BLACK, 90, 90, 110, 110), 0, 'the point left; the drag placed none');
+      await e.touchStart(300, 300);
+      await sleep(800);
+      await e.touchEnd();
+      assert.equal(await e.menuOpen(), true, 'the long press opened the menu');
+      const item = await e.menuItem(0);
+      await tap(item.x, item.y);
+      await tap(400, 300);
+      await e.waitTitle('400 300');
+      f = await e.waitFrame((g) => count(g, CURVE_RED) > 100, 'the curve after Hermite by touch');
+      assert.equal(count(f, BLACK, 290, 290, 310, 310), 0, 'the long press placed no point');
+      assert.ok(squareAt(f, 400, 300));
+    });
+
+    test('at devicePixelRatio 2 the drawing is crisp and the units stay CSS pixels', async () => {
+      const e = await open({deviceScaleFactor: 2});
+      const size = await e.page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight, c.width, c.height]);
+      assert.deepEqual(size, [640, 480, 1280, 960]);
+      await click(e, 'left', 100, 100);
+      const f = await e.settledFrame();
+      assert.equal(f.width, 1280);
+      // A 10-pixel square is 20 device pixels, black to its edge, white
+      // right beside: nothing was scaled up and blurred.
+      assert.equal(count(f, BLACK, 190, 190, 209, 209), 400);
+      assert.equal(count(f, BLACK), 400);
+      assert.equal(count(f, WHITE, 188, 188, 211, 211), 24 * 24 - 400);
+    });
+
+    test('without WebGL the page says so where the drawing area would be', async () => {
+      const noWebGL = await launch(name, {disableWebGL: true});
+      try {
+        const page = await EditorPage.open(noWebGL, urlOf(server), {waitForFrame: false});
+        const text = await waitUntil(() => page.page.$eval('#message', (m) => !m.hidden && m.textContent),
+                                     {what: 'the message'});
+        assert.match(text, /WebGL/);
+        assert.equal(await page.page.$eval('#canvas', (c) => c.hidden), true);
+        assert.deepEqual(page.errors, [], 'nothing is thrown');
+        assert.deepEqual(await page.violations(), []);
+      } finally {
+        await noWebGL.close();
+      }
+    });
+
+    test('when the .wasm cannot be loaded the page says so', async () => {
+      const page = await EditorPage.open(browser, urlOf(hidingServer), {waitForFrame: false});
+      try {
+        const text = await waitUntil(() => page.page.$eval('#message', (m) => !m.hidden && m.textContent),
+                                     {what: 'the message'});
+        assert.match(text, /hermite-editor\.wasm/);
+        assert.deepEqual(page.errors, [], 'nothing is thrown');
+        assert.deepEqual(await page.violations(), []);
+        // The browser itself logs the failed request; the program adds nothing.
+        assert.deepEqual(page.console.filter((line) => !/404|Not Found/i.test(line)), []);
+      } finally {
+        await page.close();
+      }
+    });
+  });
+}
