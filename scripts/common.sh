@@ -11,14 +11,16 @@ declare -A FEDORA_NAMES=(
     [libbenchmark-dev]=google-benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=librsvg2-tools
     [desktop-file-utils]=desktop-file-utils [man-db]=man-db [dpkg-dev]=dpkg-dev [lintian]=
     [g++-mingw-w64-x86-64]=mingw64-gcc-c++ [binutils-mingw-w64-x86-64]=mingw64-binutils
-    [wine64]=wine [debian-keyring]= [icoutils]=icoutils [wixl]=msitools)
+    [wine64]=wine [debian-keyring]= [icoutils]=icoutils [wixl]=msitools [chromium]=chromium
+    [firefox-esr]=firefox [emscripten]=emscripten [xdotool]=xdotool [nodejs]=nodejs [npm]=npm)
 declare -A ARCH_NAMES=(
     [g++]=gcc [freeglut3-dev]=freeglut [libglu1-mesa-dev]=glu [libgl1-mesa-dri]=mesa
     [libgtest-dev]=gtest [libboost-dev]=boost [librapidcheck-dev]= [libx11-dev]=libx11
     [libxtst-dev]=libxtst [xvfb]=xorg-server-xvfb [xauth]=xorg-xauth [x11-utils]=xorg-xprop
     [clang-tidy]=clang [libbenchmark-dev]=benchmark [librsvg2-bin]=librsvg [dpkg-dev]=dpkg [lintian]=
     [g++-mingw-w64-x86-64]=mingw-w64-gcc [binutils-mingw-w64-x86-64]=mingw-w64-binutils
-    [wine64]=wine [debian-keyring]= [imagemagick]=imagemagick [icoutils]=icoutils [wixl]=msitools)
+    [wine64]=wine [debian-keyring]= [imagemagick]=imagemagick [icoutils]=icoutils [wixl]=msitools
+    [firefox-esr]=firefox [nodejs]=nodejs [npm]=npm)
 declare -A OPENSUSE_NAMES=(
     [g++]=gcc-c++ [freeglut3-dev]=freeglut-devel [libglu1-mesa-dev]=glu-devel
     [libgl1-mesa-dri]=Mesa-dri [libgtest-dev]=googletest-devel [libboost-dev]=boost-devel
@@ -27,7 +29,7 @@ declare -A OPENSUSE_NAMES=(
     [libbenchmark-dev]=benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=rsvg-convert
     [dpkg-dev]=dpkg [lintian]= [g++-mingw-w64-x86-64]=mingw64-cross-gcc-c++
     [binutils-mingw-w64-x86-64]=mingw64-cross-binutils [wine64]=wine [debian-keyring]= [icoutils]=icoutils
-    [wixl]=msitools)
+    [wixl]=msitools [firefox-esr]=MozillaFirefox [nodejs]=nodejs20 [npm]=npm20)
 
 # Prints the named Debian packages under another system's names.
 other_names() {

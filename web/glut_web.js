@@ -185,13 +185,16 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (WebGlut.menuOpen) return;
+      if (event.type == 'pointercancel') {
+        // The browser took the pointer (a drag of its own, the system): the
+        // buttons are let go where the pointer was last seen, since a
+        // cancel carries no position of its own.
+        WebGlut.releaseAll(WebGlut.lastX, WebGlut.lastY);
+        return;
+      }
       var at = WebGlut.position(event);
       WebGlut.lastX = at[0];
       WebGlut.lastY = at[1];
-      if (event.type == 'pointercancel') {
-        WebGlut.releaseAll(at[0], at[1]);
-        return;
-      }
       if (event.type == 'pointerdown') {
         event.preventDefault();
         WebGlut.canvas.setPointerCapture(event.pointerId);
@@ -262,7 +265,7 @@ mergeInto(LibraryManager.library, {
         if (WebGlut.menuOpen || touch) return;
         event.preventDefault();
         WebGlut.canvas.setPointerCapture(event.pointerId);
-        WebGlut.touch = touch = {id: event.pointerId, x: at[0], y: at[1], state: 'pending'};
+        WebGlut.touch = touch = {id: event.pointerId, x: at[0], y: at[1], lastX: at[0], lastY: at[1], state: 'pending'};
         touch.timer = setTimeout(function() {
           touch.state = 'menu';
           WebGlut.openMenu(touch.x, touch.y, false);
@@ -273,6 +276,12 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (!touch || touch.id != event.pointerId) return;
+      if (event.type == 'pointercancel') {
+        at = [touch.lastX, touch.lastY];  // a cancel carries no position
+      } else {
+        touch.lastX = at[0];
+        touch.lastY = at[1];
+      }
       if (event.type == 'pointermove') {
         if (touch.state == 'pending' && Math.hypot(at[0] - touch.x, at[1] - touch.y) > WebGlut.TOUCH_SLOP) {
           clearTimeout(touch.timer);
@@ -422,7 +431,11 @@ mergeInto(LibraryManager.library, {
       if (next >= 0 && items.length) items[next].focus();
     },
 
+    // Keys that would scroll the page do nothing on the canvas, as in a window.
+    SCROLL_KEYS: [' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End'],
+
     onCanvasKey: function(event) {
+      if (WebGlut.SCROLL_KEYS.indexOf(event.key) >= 0) event.preventDefault();
       if (WebGlut.menuOpen || WebGlut.menuButton < 0) return;
       if (event.key == 'ContextMenu' || (event.key == 'F10' && event.shiftKey)) {
         event.preventDefault();

@@ -3,10 +3,11 @@
 // the console must be empty, nothing thrown and no Content-Security-Policy
 // violated.
 import assert from 'node:assert/strict';
+import {writeFileSync} from 'node:fs';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
-import {allWhite, BLACK, count, CURVE_RED, greySquareAround, POLYGON_GREEN, squareAt, WHITE} from './lib/frames.mjs';
+import {allWhite, BLACK, count, CURVE_RED, greySquareAround, pointAt, POLYGON_GREEN, squareAt, WHITE} from './lib/frames.mjs';
 import {EditorPage, FIRST_TITLE, waitUntil} from './lib/page.mjs';
 import {chooseMenuItem, click, settled, titleFor} from './lib/session.mjs';
 
@@ -117,7 +118,7 @@ for (const name of BROWSERS) {
       await e.waitTitle(titleFor(lastX, lastY));
       const f = await settled(e);
       // Each square shows, though the polygon runs over it.
-      const placed = spots.slice(0, 100).filter(([x, y]) => count(f, BLACK, x - 5, y - 5, x + 4, y + 4) >= 70);
+      const placed = spots.slice(0, 100).filter(([x, y]) => pointAt(f, x, y));
       assert.equal(placed.length, 100);
       assert.equal(count(f, BLACK, lastX - 5, lastY - 5, lastX + 4, lastY + 4), 0, 'the 101st press placed nothing');
     });
@@ -140,7 +141,7 @@ for (const name of BROWSERS) {
       await e.waitTitle('400 400');
       assert.equal(await e.menuOpen(), false);
       await e.pointAtMenuItem(0, 450, 300);
-      await e.move(-60, 200);
+      await e.move(-30, 200);
       await e.press('left');
       await e.release('left');
       assert.equal(await e.menuOpen(), false);
@@ -250,6 +251,20 @@ for (const name of BROWSERS) {
       assert.equal(count(f, BLACK), 400);
       assert.equal(count(f, WHITE, 188, 188, 211, 211), 24 * 24 - 400);
     });
+
+    // The README's picture of the page: five points, the curve, one
+    // highlighted, in Chromium. HERMITE_WEB_SCREENSHOT names the file.
+    if (name === 'chromium' && process.env.HERMITE_WEB_SCREENSHOT) {
+      test('draws the README\'s picture', async () => {
+        const e = await open({width: 760, height: 600});
+        for (const [x, y] of [[80, 380], [190, 120], [330, 300], [470, 110], [570, 330]]) await click(e, 'left', x, y);
+        await chooseMenuItem(e, 0, 600, 60);
+        await e.move(332, 303);
+        await e.waitFrame((f) => greySquareAround(f, 330, 300) && count(f, CURVE_RED) > 300, 'the picture');
+        await e.page.mouse.move(5, 5);  // the pointer left the point: its grey square stays until the next frame
+        writeFileSync(process.env.HERMITE_WEB_SCREENSHOT, await e.page.screenshot({type: 'png'}));
+      });
+    }
 
     test('without WebGL the page says so where the drawing area would be', async () => {
       const noWebGL = await launch(name, {disableWebGL: true});

@@ -30,6 +30,8 @@ export function count(frame, colour, left = 0, top = 0, right = frame.width - 1,
 }
 
 export const squareAt = (f, x, y) => count(f, BLACK, x - 5, y - 5, x + 4, y + 4) >= 90;
+// A point's square where the polygon and the curve may run over it.
+export const pointAt = (f, x, y) => count(f, BLACK, x - 5, y - 5, x + 4, y + 4) >= 60;
 export const greySquareAround = (f, x, y) => count(f, SELECTION_GREY, x - 10, y - 10, x + 9, y + 9) >= 250;
 export const allWhite = (f) => f.width > 0 && count(f, WHITE) === f.width * f.height;
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the editor's web page with Debian's Emscripten into build/web/
+# (index.html, the .js and .wasm, the page's script, style and favicon: a
+# folder any static web host can serve) and proves it in Chromium and
+# Firefox ESR against the Linux build, on a private Xvfb
+# (HERMITE_TEST_DISPLAY chooses another display). Installs missing Debian
+# packages, and the browser-driving library with npm ci.
+#   bash scripts/web.sh               build and test
+#   bash scripts/web.sh --build-only  only build build/web/
+#   bash scripts/web.sh --serve       build, then serve build/web/ on 127.0.0.1
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+SERVE=false
+if [ "${1:-}" = --serve ]; then
+    SERVE=true
+    shift
+fi
+parse_build_only "$@"
+
+ensure_packages cmake make emscripten nodejs librsvg2-bin
+# Debian's emcc wants Debian's python and node modules, whatever else is
+# first on the PATH.
+export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)"
+rm -rf build/web
+cp -r build/web-build/site build/web
+echo "Built build/web/: $(cd build/web && ls | tr '\n' ' ')"
+if $SERVE; then
+    exec node scripts/serve-web.mjs build/web "${HERMITE_WEB_PORT:-8080}"
+fi
+if $BUILD_ONLY; then
+    exit 0
+fi
+
+ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium firefox-esr xdotool
+# Node.js from elsewhere brings its own npm; Debian's comes apart.
+command -v npm >/dev/null 2>&1 || ensure_packages npm
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
+cmake --build build -j"$(nproc)"
+use_test_display
+HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
+    ctest --test-dir build --output-on-failure --verbose --label-regex web
