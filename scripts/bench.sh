@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in release mode and runs them: the Google Benchmark
 # figures with their ratios, then instructions per curve sample counted by
-# callgrind. Installs missing Debian packages; runs on a private Xvfb
+# callgrind, then the web page's weight, first frame and frame time beside
+# the native hover frame (skipped with HERMITE_BENCH_WEB=0). Installs missing Debian packages; runs on a private Xvfb
 # (HERMITE_TEST_DISPLAY chooses another display). Extra arguments go to the
 # benchmark executable.
 set -euo pipefail
@@ -29,3 +30,18 @@ full=$(instructions "$curves")
 samples=$((curves * 14850))
 awk -v d="$((full - base))" -v s="$samples" \
     'BEGIN { printf "\ncurve instructions per sample (callgrind): %.2f  (target <= 40)\n", d / s }'
+
+if [ "${HERMITE_BENCH_WEB:-1}" = 1 ]; then
+    echo
+    bash scripts/web.sh --build-only >/dev/null
+    ensure_packages chromium
+    command -v npm >/dev/null 2>&1 || ensure_packages npm
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+    build/bench/bench/hermite_bench --benchmark_filter='^hover/passiveMotion/100$' --benchmark_repetitions=9 \
+        --benchmark_report_aggregates_only=true --benchmark_out=build/bench/hover.json --benchmark_out_format=json \
+        >/dev/null
+    native=$(node -e 'const r = JSON.parse(String(require("fs").readFileSync(process.argv[1])).replace(/\bNaN\b/g, "null")).benchmarks
+                          .find((b) => b.aggregate_name === "median");
+                      console.log(r.real_time * {ns: 1e-6, us: 1e-3, ms: 1}[r.time_unit]);' build/bench/hover.json)
+    node bench/web_bench.mjs build/web "$native"
+fi

@@ -2,8 +2,9 @@
 # Builds and runs every test through CTest, twice: in the plain build, then
 # with AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end tests
 # run once more under a window manager; the Debian package is built and
-# checked (scripts/package.sh), and the Windows build made and tested under
-# Wine (scripts/windows.sh). Installs missing Debian packages and
+# checked (scripts/package.sh), the Windows build made and tested under
+# Wine (scripts/windows.sh), and the web page built and tested in Chromium
+# and Firefox (scripts/web.sh). Installs missing Debian packages and
 # runs everything on private virtual X servers, even on a desktop
 # (HERMITE_TEST_DISPLAY=:0 runs on that display instead).
 set -euo pipefail
@@ -31,7 +32,7 @@ run_suite() {
     # One test process at a time: the end-to-end tests own the pointer, and
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
-    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows|package"
+    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows|package|web"
     if [ -n "$managed_display" ]; then
         echo "== $dir: end-to-end tests under a window manager (openbox on $managed_display)"
         DISPLAY=$managed_display ctest --test-dir "$dir" --output-on-failure --label-regex e2e
@@ -46,5 +47,7 @@ echo "== the Debian package"
 bash scripts/package.sh
 echo "== the Windows build under Wine"
 bash scripts/windows.sh
+echo "== the web page in Chromium and Firefox"
+bash scripts/web.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON
-echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian package and the Windows build."
+echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian package, the Windows build and the web page."

@@ -262,6 +262,7 @@ for (const name of BROWSERS) {
         await e.move(332, 303);
         await e.waitFrame((f) => greySquareAround(f, 330, 300) && count(f, CURVE_RED) > 300, 'the picture');
         await e.page.mouse.move(5, 5);  // the pointer left the point: its grey square stays until the next frame
+        await e.page.evaluate(() => document.activeElement.blur());
         writeFileSync(process.env.HERMITE_WEB_SCREENSHOT, await e.page.screenshot({type: 'png'}));
       });
     }
