@@ -21,8 +21,21 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Dependencies as dpkg-shlibdeps reads them off the binary.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Dependencies as dpkg-shlibdeps reads them off the binary: by CPack for
+# the host, and for a cross build against the foreign packages' own
+# control files (cmake/cross-depends.cmake).
+if(CMAKE_CROSSCOMPILING)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${HERMITE_CROSS_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
+  get_filename_component(CPACK_HERMITE_CROSS_TREES "${HERMITE_SYSROOT}/../trees" ABSOLUTE)
+  set(CPACK_HERMITE_CROSS_TRIPLET ${HERMITE_CROSS_TRIPLET})
+  set(CPACK_HERMITE_PROGRAM ${PROJECT_BINARY_DIR}/hermite-editor)
+  set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cross-depends.cmake)
+else()
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+# The strip that knows the program's architecture.
+set(CPACK_HERMITE_STRIP ${CMAKE_STRIP})
 # Stripped as dh_strip does it, the compiler's notes included.
 set(CPACK_STRIP_FILES OFF)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/strip-staged-binary.cmake)

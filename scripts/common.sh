@@ -164,6 +164,51 @@ wait_until_ready() {
     done
 }
 
+# apt with its own sources, lists, cache and dpkg status under the folder
+# given first, so nothing of the system's apt or dpkg configuration changes:
+#   private_apt_setup <folder> deb|deb-src   copies the machine's own Debian
+#                                            sources as that type of entry
+#   private_apt <folder> <apt-get arguments...>
+# apt checks release signatures and file hashes as for any package.
+private_apt_setup() {
+    local root=$1 type=$2
+    rm -rf "$root"
+    mkdir -p "$root/sources.list.d" "$root/lists/partial" "$root/cache/archives/partial" "$root/download"
+    : >"$root/status"
+    if [ -f /etc/apt/sources.list ]; then
+        sed -n "s/^[[:space:]]*deb[[:space:]]/$type /p" /etc/apt/sources.list >"$root/sources.list"
+    else
+        : >"$root/sources.list"
+    fi
+    local file
+    for file in /etc/apt/sources.list.d/*.list; do
+        [ -e "$file" ] || continue
+        sed -n "s/^[[:space:]]*deb[[:space:]]/$type /p" "$file" >"$root/sources.list.d/$(basename "$file")"
+    done
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$file" ] || continue
+        sed "s/^Types:.*/Types: $type/" "$file" >"$root/sources.list.d/$(basename "$file")"
+    done
+    # apt downloads as its own unprivileged user where it can.
+    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+        chown -R _apt "$root/download" "$root/cache/archives"
+    fi
+}
+
+private_apt() {
+    local root=$1
+    shift
+    apt-get -q \
+        -o Dir::Etc::SourceList="$root/sources.list" \
+        -o Dir::Etc::SourceParts="$root/sources.list.d" \
+        -o Dir::State::Lists="$root/lists" \
+        -o Dir::State::status="$root/status" \
+        -o Dir::Cache="$root/cache" \
+        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
+        -o Debug::NoLocking=true \
+        "$@"
+}
+
 # For scripts that can stop after building: sets BUILD_ONLY from the
 # arguments, or says how to call the script.
 parse_build_only() {

@@ -23,46 +23,15 @@ stage() {
 
 ensure_packages cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev librsvg2-bin icoutils wixl
 
-# apt with its own sources, lists and cache under build/windows/apt: the
-# machine's own Debian sources as deb-src entries, so the same suites, and
-# nothing of the system's configuration changed. apt checks the release
-# signatures and the files' hashes as for any package.
-private_apt() {
-    local root=$WINDOWS_DIR/apt
-    apt-get -q \
-        -o Dir::Etc::SourceList="$root/sources.list" \
-        -o Dir::Etc::SourceParts="$root/sources.list.d" \
-        -o Dir::State::Lists="$root/lists" \
-        -o Dir::Cache="$root/cache" \
-        -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= \
-        "$@"
-}
-
+# freeglut's source through a private apt configuration under
+# build/windows/apt: the machine's own Debian sources as deb-src entries, so
+# the same suites, and nothing of the system's configuration changed.
 fetch_freeglut_source() {
     local root=$WINDOWS_DIR/apt
-    rm -rf "$root"
-    mkdir -p "$root/sources.list.d" "$root/lists/partial" "$root/cache/archives/partial" "$root/download"
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list >"$root/sources.list"
-    else
-        : >"$root/sources.list"
-    fi
-    local file
-    for file in /etc/apt/sources.list.d/*.list; do
-        [ -e "$file" ] || continue
-        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$file" >"$root/sources.list.d/$(basename "$file")"
-    done
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -e "$file" ] || continue
-        sed 's/^Types:.*/Types: deb-src/' "$file" >"$root/sources.list.d/$(basename "$file")"
-    done
-    private_apt update >/dev/null
-    # apt downloads as its own unprivileged user where it can.
-    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
-        chown _apt "$root/download"
-    fi
+    private_apt_setup "$root" deb-src
+    private_apt "$root" update >/dev/null
     # Only its download lines: it also advertises where the packaging is kept.
-    (cd "$root/download" && private_apt source --download-only freeglut 2>&1 | grep -E '^(Get|Fetched|E:|W:)' || true)
+    (cd "$root/download" && private_apt "$root" source --download-only freeglut 2>&1 | grep -E '^(Get|Fetched|E:|W:)' || true)
     if ! ls "$root"/download/freeglut_*.dsc >/dev/null 2>&1; then
         echo "could not download the freeglut source package" >&2
         return 1

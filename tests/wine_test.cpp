@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "differential_session.h"
 #include "editor_window.h"
 #include "window_icon.h"
 
@@ -30,18 +30,6 @@ std::vector<std::string> windowsCommand() {
         return {"/nonexistent"};
     }
     return {wine, exe};
-}
-
-// freeglut's menu on Windows: its window never takes activation, so the
-// press on an item only reaches it as the click that activates it, and the
-// item is chosen at the release. The release goes to the menu, not the
-// editor, so no title follows.
-void chooseOnWindows(XSession& x, EditorWindow& editor, int index, int atX, int atY) {
-    const Window menu = editor.pointAtMenuItem(index, atX, atY).menu;
-    ASSERT_NE(menu, 0u);
-    x.press(LEFT);
-    x.release(LEFT);
-    ASSERT_TRUE(x.waitUntil([&] { return !x.viewable(menu); })) << "the menu did not close";
 }
 
 class WindowsEditor : public ::testing::Test {
@@ -146,117 +134,15 @@ TEST_F(WindowsEditor, ClosingTheWindowEndsTheProgramWithStatusZero) {
     EXPECT_EQ(editor_->process().waitForExit(milliseconds(20000)), 0);
 }
 
-// One step of a session, played the same way against either build; it
-// returns once the step's frame is on screen.
-struct Step {
-    const char* what;
-    void (*play)(XSession& x, EditorWindow& e, bool onWindows);
-};
-
-void clickAndSettle(EditorWindow& e, unsigned button, int x, int y) {
-    e.click(button, x, y);
-    e.settled();
-}
-
-void waitForGrey(EditorWindow& e, int x, int y) {
-    ASSERT_TRUE(e.waitForFrame([&](const PixelImage& f) { return greySquareAround(f, x, y); }));
-}
-
-void choose(XSession& x, EditorWindow& e, bool onWindows, int index) {
-    if (onWindows) {
-        chooseOnWindows(x, e, index, 560, 60);
-    } else {
-        e.chooseMenuItem(index, 560, 60);
-    }
-    // The choice's release titled the Linux window only: one more click
-    // brings both to the same title.
-    e.click(MIDDLE, 610, 20);
-    e.settled();
-}
-
-const Step SESSION[] = {
-    {"left click at (100, 100)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 100, 100); }},
-    {"left click at (300, 100)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 300, 100); }},
-    {"left click at (300, 300)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 300, 300); }},
-    {"left click at (120, 380)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 120, 380); }},
-    {"left click at (500, 240)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 500, 240); }},
-    {"hover over (300, 300)",
-     [](XSession&, EditorWindow& e, bool) {
-         e.moveTo(303, 296);
-         waitForGrey(e, 300, 300);
-     }},
-    {"drag it to (400, 220)",
-     [](XSession&, EditorWindow& e, bool) {
-         e.press(LEFT, 303, 296);
-         e.moveTo(350, 250);
-         e.moveTo(400, 220);
-         ASSERT_TRUE(e.waitForFrame([](const PixelImage& f) { return squareAt(f, 400, 220); }));
-         e.release(LEFT, 400, 220);
-         e.settled();
-     }},
-    {"middle click at (50, 450)",
-     [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, MIDDLE, 50, 450); }},
-    {"Hermite from the menu", [](XSession& x, EditorWindow& e, bool w) { choose(x, e, w, 0); }},
-    {"hover over (100, 100)",
-     [](XSession&, EditorWindow& e, bool) {
-         e.moveTo(98, 104);
-         waitForGrey(e, 100, 100);
-     }},
-    {"drag it out of the window to (-30, 520)",
-     [](XSession&, EditorWindow& e, bool) {
-         e.press(LEFT, 98, 104);
-         e.moveTo(40, 300);
-         e.moveTo(-30, 520);
-         e.release(LEFT, -30, 520);
-         e.settled();
-     }},
-    {"left click at (560, 400)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 560, 400); }},
-    {"Clear from the menu", [](XSession& x, EditorWindow& e, bool w) { choose(x, e, w, 1); }},
-    {"left click at (200, 200)", [](XSession&, EditorWindow& e, bool) { clickAndSettle(e, LEFT, 200, 200); }},
-};
-
-struct Snapshot {
-    std::string title;
-    PixelImage frame;
-};
-
-std::vector<Snapshot> play(XSession& x, const std::vector<std::string>& command, milliseconds startTimeout,
-                           bool onWindows) {
-    std::vector<Snapshot> snapshots;
-    EditorWindow e(x, command, startTimeout);
-    if (!e.started()) {
-        return snapshots;
-    }
-    for (const Step& step : SESSION) {
-        SCOPED_TRACE(step.what);
-        step.play(x, e, onWindows);
-        if (::testing::Test::HasFatalFailure()) {
-            break;
-        }
-        snapshots.push_back({e.title(), e.grab()});
-    }
-    return snapshots;
-}
-
 // Both builds draw through the same Mesa on the same X server: the same
 // session must give the same pixels, exactly, and the same titles.
 TEST(LinuxAndWindowsBuilds, PlayTheSameSessionToIdenticalFramesAndTitles) {
     XSession x;
-    const std::vector<Snapshot> linux = play(x, {HERMITE_EDITOR_PATH}, milliseconds(10000), false);
-    ASSERT_EQ(linux.size(), std::size(SESSION)) << "the Linux build did not finish the session";
-    const std::vector<Snapshot> windows = play(x, windowsCommand(), WINE_START_TIMEOUT, true);
-    ASSERT_EQ(windows.size(), std::size(SESSION)) << "the Windows build did not finish the session";
-    for (size_t i = 0; i < linux.size(); ++i) {
-        EXPECT_EQ(windows[i].title, linux[i].title) << "after " << SESSION[i].what;
-        const int differing = windows[i].frame.differingPixels(linux[i].frame);
-        EXPECT_EQ(differing, 0) << "after " << SESSION[i].what;
-        if (differing != 0) {
-            const std::string stem = "/tmp/hermite-differential-" + std::to_string(i);
-            linux[i].frame.save((stem + "-linux.ppm").c_str());
-            windows[i].frame.save((stem + "-windows.ppm").c_str());
-            ADD_FAILURE() << "frames saved as " << stem << "-linux.ppm and -windows.ppm";
-        }
-    }
+    const std::vector<Snapshot> linux = playSession(x, {HERMITE_EDITOR_PATH}, milliseconds(10000), false);
+    ASSERT_EQ(linux.size(), sessionLength()) << "the Linux build did not finish the session";
+    const std::vector<Snapshot> windows = playSession(x, windowsCommand(), WINE_START_TIMEOUT, true);
+    ASSERT_EQ(windows.size(), sessionLength()) << "the Windows build did not finish the session";
+    expectIdenticalSessions(linux, windows, "windows");
 }
 
 }  // namespace

@@ -84,10 +84,14 @@ public:
 
     PixelImage grab(Window window) const { return PixelImage::grab(display_, window); }
 
-    // Polls until done() holds, for at most the timeout.
+    // How long waits for a title, a window or a frame last by default: an
+    // emulated program (qemu) may need far longer than a native one.
+    void setPatience(std::chrono::milliseconds patience) { patience_ = patience; }
+
+    // Polls until done() holds, for at most the timeout (the patience when 0).
     template <typename Done>
-    bool waitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool waitUntil(Done done, std::chrono::milliseconds timeout = std::chrono::milliseconds(0)) {
+        const auto deadline = std::chrono::steady_clock::now() + (timeout.count() > 0 ? timeout : patience_);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 return false;
@@ -105,4 +109,5 @@ private:
     void sendClientMessage(Window to, long mask, Window about, const char* type, long first, long second);
     void pause() const;
     Display* display_ = nullptr;
+    std::chrono::milliseconds patience_{5000};
 };
