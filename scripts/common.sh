@@ -29,7 +29,7 @@ declare -A OPENSUSE_NAMES=(
     [libbenchmark-dev]=benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=rsvg-convert
     [dpkg-dev]=dpkg [lintian]= [g++-mingw-w64-x86-64]=mingw64-cross-gcc-c++
     [binutils-mingw-w64-x86-64]=mingw64-cross-binutils [wine64]=wine [debian-keyring]= [icoutils]=icoutils
-    [wixl]=msitools [firefox-esr]=MozillaFirefox [nodejs]=nodejs20 [npm]=npm20)
+    [wixl]=msitools [firefox-esr]=MozillaFirefox [nodejs]=nodejs20 [npm]=npm20 [qemu-user]=qemu-linux-user)
 
 # Prints the named Debian packages under another system's names.
 other_names() {

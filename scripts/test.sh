@@ -4,7 +4,9 @@
 # run once more under a window manager; the Debian package is built and
 # checked (scripts/package.sh), the Windows build made and tested under
 # Wine (scripts/windows.sh), and the web page built and tested in Chromium
-# and Firefox (scripts/web.sh). Installs missing Debian packages and
+# and Firefox (scripts/web.sh), the arm64 and armhf packages built and proved
+# under qemu (scripts/cross.sh), and the release gathered in dist/
+# (scripts/release.sh). Installs missing Debian packages and
 # runs everything on private virtual X servers, even on a desktop
 # (HERMITE_TEST_DISPLAY=:0 runs on that display instead).
 set -euo pipefail
@@ -32,7 +34,7 @@ run_suite() {
     # One test process at a time: the end-to-end tests own the pointer, and
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
-    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows|package|web"
+    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows|package|web|cross"
     if [ -n "$managed_display" ]; then
         echo "== $dir: end-to-end tests under a window manager (openbox on $managed_display)"
         DISPLAY=$managed_display ctest --test-dir "$dir" --output-on-failure --label-regex e2e
@@ -49,5 +51,9 @@ echo "== the Windows build under Wine"
 bash scripts/windows.sh
 echo "== the web page in Chromium and Firefox"
 bash scripts/web.sh
+echo "== the arm64 and armhf packages under qemu"
+bash scripts/cross.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON
-echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian package, the Windows build and the web page."
+echo "== the release: dist/ with checksums"
+bash scripts/release.sh
+echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian packages for amd64, arm64 and armhf, the Windows build, the web page and the release."

@@ -18,7 +18,7 @@ for dir in /usr/local/bin /usr/bin /bin; do
 done
 
 failures=0
-for script in run.sh test.sh package.sh windows.sh web.sh bench.sh; do
+for script in run.sh test.sh package.sh windows.sh web.sh cross.sh release.sh bench.sh; do
     status=0
     output=$(env -u HERMITE_SKIP_PACKAGE_CHECK PATH="$bin" DISPLAY=:0 bash "$source_dir/scripts/$script" 2>&1) || status=$?
     problems=()
