@@ -25,14 +25,7 @@ using std::chrono::milliseconds;
 constexpr milliseconds QEMU_START_TIMEOUT(60000);
 constexpr milliseconds QEMU_PATIENCE(60000);
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) {
-        ADD_FAILURE() << name << " is not set: run these tests through scripts/cross.sh";
-        return "/nonexistent";
-    }
-    return value;
-}
+std::string environment(const char* name) { return requiredEnvironment(name, "scripts/cross.sh"); }
 
 // The foreign program as qemu-user runs it, its libraries from the sysroot.
 std::vector<std::string> underQemu(const std::string& program) {

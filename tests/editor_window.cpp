@@ -5,9 +5,20 @@
 #include "editor_window.h"
 // clang-format on
 
+#include <cstdlib>
+
 using std::chrono::milliseconds;
 
 std::string titleFor(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+std::string requiredEnvironment(const char* name, const char* script) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) {
+        ADD_FAILURE() << name << " is not set: run these tests through " << script;
+        return "/nonexistent";
+    }
+    return value;
+}
 
 EditorWindow::EditorWindow(XSession& x, std::vector<std::string> command, milliseconds startTimeout) : x_(x) {
     // Park the pointer off the window so that the start sees no hover.

@@ -21,6 +21,10 @@ constexpr unsigned WHEEL_DOWN = 5;
 
 std::string titleFor(int x, int y);
 
+// A setting that the script running the tests passes in the environment;
+// a failure naming that script when it is missing.
+std::string requiredEnvironment(const char* name, const char* script);
+
 class EditorWindow {
 public:
     // Starts the command (the program first, then its arguments) and waits

@@ -22,14 +22,7 @@ using std::chrono::milliseconds;
 
 const char* const UNINSTALL_KEY = R"(HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall)";
 
-std::string environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr) {
-        ADD_FAILURE() << name << " is not set: run these tests through scripts/windows.sh";
-        return "/nonexistent";
-    }
-    return value;
-}
+std::string environment(const char* name) { return requiredEnvironment(name, "scripts/windows.sh"); }
 
 // Wine reaches the host's files through drive Z:.
 std::string windowsPath(const std::string& path) {
