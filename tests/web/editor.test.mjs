@@ -180,6 +180,39 @@ for (const name of BROWSERS) {
       assert.ok(allWhite(f));
     });
 
+    test('the redisplay requests of one task make one animation frame', async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      await e.move(203, 198);
+      await e.waitFrame((f) => greySquareAround(f, 200, 200), 'the grey square');
+      await e.press('left');
+      await e.waitTitle('203 198');
+      // Twenty drag moves in one task post twenty redisplay requests: the
+      // browser is asked for one animation frame, which draws the last.
+      const asked = await e.page.evaluate(() => {
+        let frames = 0;
+        const request = window.requestAnimationFrame;
+        window.requestAnimationFrame = (callback) => {
+          ++frames;
+          return request.call(window, callback);
+        };
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        for (let i = 1; i <= 20; ++i) {
+          canvas.dispatchEvent(new PointerEvent('pointermove', {
+            clientX: box.left + 200 + 5 * i, clientY: box.top + 200, pointerType: 'mouse', button: -1, buttons: 1,
+            bubbles: true,
+          }));
+        }
+        window.requestAnimationFrame = request;
+        return frames;
+      });
+      assert.equal(asked, 1);
+      await e.waitFrame((f) => squareAt(f, 300, 200), 'the point at the last move');
+      await e.release('left');
+      await e.waitTitle('203 198');
+    });
+
     test('the grip resizes the drawing area; points keep their pixel positions', async () => {
       const e = await open();
       await click(e, 'left', 100, 100);
