@@ -47,17 +47,10 @@ foreach(document hermite-editor.1 changelog)
   list(APPEND desktop_outputs ${HERMITE_GENERATED_DATA_DIR}/${document}.gz)
 endforeach()
 
-set(icon_svg ${HERMITE_DATA_DIR}/icons/${HERMITE_APP_ID}.svg)
-find_program(RSVG_CONVERT_EXECUTABLE rsvg-convert)
 if(RSVG_CONVERT_EXECUTABLE)
   foreach(size ${HERMITE_ICON_SIZES})
     set(png ${HERMITE_GENERATED_DATA_DIR}/icons/${size}/${HERMITE_APP_ID}.png)
-    add_custom_command(
-      OUTPUT ${png}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${HERMITE_GENERATED_DATA_DIR}/icons/${size}
-      COMMAND ${RSVG_CONVERT_EXECUTABLE} --width=${size} --height=${size} --output=${png} ${icon_svg}
-      DEPENDS ${icon_svg}
-      VERBATIM)
+    hermite_icon_png(${png} ${size})
     list(APPEND desktop_outputs ${png})
     install(FILES ${png} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
   endforeach()
@@ -67,7 +60,7 @@ endif()
 add_custom_target(desktop-data ALL DEPENDS ${desktop_outputs})
 
 install(FILES ${HERMITE_DATA_DIR}/${HERMITE_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${icon_svg} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${HERMITE_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${HERMITE_GENERATED_DATA_DIR}/${HERMITE_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${HERMITE_GENERATED_DATA_DIR}/hermite-editor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

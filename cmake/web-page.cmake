@@ -28,13 +28,11 @@ endforeach()
 
 # The favicon is the desktop icon: as it is, and at 32 px for browsers that
 # want a bitmap.
-set(icon_svg ${PROJECT_SOURCE_DIR}/data/icons/${HERMITE_APP_ID}.svg)
-find_program(RSVG_CONVERT_EXECUTABLE rsvg-convert REQUIRED)  # Debian: librsvg2-bin
 add_custom_command(
-  OUTPUT ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/favicon.png
-  COMMAND ${CMAKE_COMMAND} -E copy ${icon_svg} ${HERMITE_SITE_DIR}/favicon.svg
-  COMMAND ${RSVG_CONVERT_EXECUTABLE} --width=32 --height=32 --output=${HERMITE_SITE_DIR}/favicon.png ${icon_svg}
-  DEPENDS ${icon_svg}
+  OUTPUT ${HERMITE_SITE_DIR}/favicon.svg
+  COMMAND ${CMAKE_COMMAND} -E copy ${HERMITE_ICON_SVG} ${HERMITE_SITE_DIR}/favicon.svg
+  DEPENDS ${HERMITE_ICON_SVG}
   VERBATIM)
+hermite_icon_png(${HERMITE_SITE_DIR}/favicon.png 32)
 list(APPEND page_outputs ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/favicon.png)
 add_custom_target(web-page ALL DEPENDS ${page_outputs})

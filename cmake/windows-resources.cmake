@@ -2,24 +2,18 @@
 # information and manifest as resources, and the MSI installer built by wixl.
 # The icon is rendered from data/'s SVG at build time.
 enable_language(RC)
-find_program(RSVG_CONVERT_EXECUTABLE rsvg-convert REQUIRED)  # Debian: librsvg2-bin
-find_program(ICOTOOL_EXECUTABLE icotool REQUIRED)            # Debian: icoutils
+find_program(ICOTOOL_EXECUTABLE icotool REQUIRED)  # Debian: icoutils
 
 set(windows_data ${PROJECT_BINARY_DIR}/windows-data)
 set(HERMITE_ICO ${windows_data}/hermite-editor.ico)
 set(HERMITE_MANIFEST ${windows_data}/hermite-editor.exe.manifest)
 set(HERMITE_VERSION_QUAD ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
-set(icon_svg ${PROJECT_SOURCE_DIR}/data/icons/${HERMITE_APP_ID}.svg)
 
 # 16 to 48 px as bitmaps; 256 px as PNG inside the .ico, as Windows wants it.
 set(icon_pngs)
 foreach(size 16 32 48 256)
   set(png ${windows_data}/icon-${size}.png)
-  add_custom_command(
-    OUTPUT ${png}
-    COMMAND ${RSVG_CONVERT_EXECUTABLE} --width=${size} --height=${size} --output=${png} ${icon_svg}
-    DEPENDS ${icon_svg}
-    VERBATIM)
+  hermite_icon_png(${png} ${size})
   list(APPEND icon_pngs ${png})
 endforeach()
 add_custom_command(
@@ -46,9 +40,10 @@ configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_data}/LICENSE.txt COPYONL
 file(RELATIVE_PATH ico_in_build ${PROJECT_BINARY_DIR} ${HERMITE_ICO})
 file(RELATIVE_PATH licence_in_build ${PROJECT_BINARY_DIR} ${windows_data}/LICENSE.txt)
 function(add_windows_installer target msi version)
+  get_filename_component(folder ${msi} DIRECTORY)
   add_custom_command(
     OUTPUT ${msi}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/test
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
     COMMAND ${WIXL_EXECUTABLE} --arch x64 --output ${msi} -D Version=${version}
             -D Exe=$<TARGET_FILE_NAME:hermite-editor> -D Icon=${ico_in_build} -D License=${licence_in_build}
             ${PROJECT_SOURCE_DIR}/windows/hermite-editor.wxs

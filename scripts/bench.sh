@@ -2,7 +2,8 @@
 # Builds the benchmarks in release mode and runs them: the Google Benchmark
 # figures with their ratios, then instructions per curve sample counted by
 # callgrind, then the web page's weight, first frame and frame time beside
-# the native hover frame (skipped with HERMITE_BENCH_WEB=0). Installs missing Debian packages; runs on a private Xvfb
+# the native hover frame (skipped with HERMITE_BENCH_WEB=0). Installs
+# missing Debian packages; runs on a private Xvfb
 # (HERMITE_TEST_DISPLAY chooses another display). Extra arguments go to the
 # benchmark executable.
 set -euo pipefail

@@ -24,7 +24,6 @@ for argument in "$@"; do
 done
 [ "${#ARCHES[@]}" -gt 0 ] || ARCHES=(arm64 armhf)
 
-declare -A TRIPLET=([arm64]=aarch64-linux-gnu [armhf]=arm-linux-gnueabihf)
 declare -A QEMU=([arm64]=qemu-aarch64 [armhf]=qemu-arm)
 # Line pixels a frame may be drawn one row off: on armhf Mesa rounds a curve
 # vertex that lies exactly on a pixel border to the other side (see
