@@ -97,6 +97,11 @@ EXIT_COMMANDS+=('"$WINESERVER" -k 2>/dev/null' 'rm -rf "$WINEPREFIX"')
 # Its 32-bit half is not installed: wineboot says so, and that is all.
 "$WINE" wineboot -i >/dev/null 2>&1 || true
 "$WINESERVER" -w
+# One server for the whole run: by default it begins to shut down after
+# three idle seconds, and a Wine command started while it does so can fail.
+# A pause that long between two tests on a loaded machine must not change
+# what they see.
+"$WINESERVER" -p
 
 stage "running the Windows tests under Wine"
 HERMITE_WINDOWS_EXE=$exe HERMITE_WINDOWS_MSI=$msi HERMITE_WINDOWS_NEXT_MSI=$next_msi HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows

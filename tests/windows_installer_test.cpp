@@ -37,8 +37,10 @@ std::string wine(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{environment("HERMITE_WINE")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     EditorProcess process(command);
-    EXPECT_EQ(process.waitForExit(milliseconds(120000)), 0) << "wine " << arguments.front() << " failed";
-    return process.consoleOutput();
+    const int status = process.waitForExit(milliseconds(120000));
+    const std::string output = process.consoleOutput();
+    EXPECT_EQ(status, 0) << "wine " << ::testing::PrintToString(arguments) << " failed; it printed:\n" << output;
+    return output;
 }
 
 void install(const std::string& msi) { wine({"msiexec", "/i", windowsPath(msi), "/qn"}); }
@@ -148,7 +150,7 @@ TEST(WindowsInstaller, ANewerVersionReplacesTheOlderOne) {
     install(older);
     install(newer);
     const std::vector<std::string> entries = uninstallEntries();
-    ASSERT_EQ(entries.size(), 1u) << "the older version is still registered beside the newer";
+    ASSERT_EQ(entries.size(), 1u) << "not one entry, the newer's: " << ::testing::PrintToString(entries);
     EXPECT_TRUE(hasValue(entries[0], "DisplayVersion", versionOf(newer))) << entries[0];
     EXPECT_TRUE(fs::is_regular_file(installFolder() / "hermite-editor.exe"));
     EXPECT_EQ(startMenuShortcuts().size(), 1u);
