@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,16 +32,39 @@ std::string windowsPath(const std::string& path) {
     return converted;
 }
 
-// Runs a Windows command under Wine and returns what it printed; fails the
-// test when it does not end with status 0.
-std::string wine(const std::vector<std::string>& arguments) {
+struct WineRun {
+    int status;
+    std::string output;
+};
+
+WineRun runUnderWine(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{environment("HERMITE_WINE")};
     command.insert(command.end(), arguments.begin(), arguments.end());
     EditorProcess process(command);
     const int status = process.waitForExit(milliseconds(120000));
-    const std::string output = process.consoleOutput();
-    EXPECT_EQ(status, 0) << "wine " << ::testing::PrintToString(arguments) << " failed; it printed:\n" << output;
-    return output;
+    return {status, process.consoleOutput()};
+}
+
+// Runs a Windows command under Wine and returns what it printed; fails the
+// test when it does not end with status 0.
+std::string wine(const std::vector<std::string>& arguments) {
+    const WineRun run = runUnderWine(arguments);
+    EXPECT_EQ(run.status, 0) << "wine " << ::testing::PrintToString(arguments) << " failed; it printed:\n"
+                             << run.output;
+    return run.output;
+}
+
+// A read-only query of state that no process is changing any more: when
+// the reading tool itself fails, one more reading tells a failed tool from
+// a missing key, which fails both times. The first failure is shown.
+std::string query(const std::vector<std::string>& arguments) {
+    const WineRun first = runUnderWine(arguments);
+    if (first.status == 0) {
+        return first.output;
+    }
+    std::cerr << "wine " << ::testing::PrintToString(arguments) << " ended with status " << first.status
+              << " and printed:\n" << first.output << "reading once more\n";
+    return wine(arguments);
 }
 
 void install(const std::string& msi) { wine({"msiexec", "/i", windowsPath(msi), "/qn"}); }
@@ -74,7 +98,7 @@ std::vector<fs::path> startMenuShortcuts() {
 
 // The Add/Remove Programs entries that name the editor: each key's values.
 std::vector<std::string> uninstallEntries() {
-    const std::string listing = wine({"reg", "query", UNINSTALL_KEY, "/s"});
+    const std::string listing = query({"reg", "query", UNINSTALL_KEY, "/s"});
     std::vector<std::string> entries;
     size_t start = listing.find("HKEY_");
     while (start != std::string::npos) {
@@ -120,7 +144,7 @@ TEST(WindowsInstaller, InstallsARunnableProgramWithShortcutAndEntryAndUninstalls
     EXPECT_TRUE(hasValue(entries[0], "DisplayVersion", versionOf(msi))) << entries[0];
     // Add/Remove Programs shows the product's icon, which msi keeps with the
     // product's registration.
-    const std::string products = wine({"reg", "query", R"(HKLM\Software\Classes\Installer\Products)", "/s"});
+    const std::string products = query({"reg", "query", R"(HKLM\Software\Classes\Installer\Products)", "/s"});
     EXPECT_NE(products.find("HermiteEditor.ico"), std::string::npos) << "no product icon registered";
 
     {
