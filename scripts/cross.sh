@@ -103,7 +103,7 @@ if $BUILD_ONLY; then
     exit 0
 fi
 
-ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" qemu-user lintian binutils-multiarch
+ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" qemu-user lintian binutils-multiarch desktop-file-utils
 cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 use_test_display

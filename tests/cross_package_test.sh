@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# A cross-built Debian package: lintian prints no error or warning, its
+# A cross-built Debian package: lintian prints no error or warning,
+# desktop-file-validate nothing at all, its
 # architecture is the foreign one, and its Depends, which dpkg-shlibdeps
 # computed against the foreign packages' control files, names the package
 # of every library the program needs (its NEEDED entries), found in the
@@ -29,6 +30,15 @@ echo "Depends: $depends"
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
+# The launcher is validated in every package alike: silent, hints included.
+entry=$(find "$unpacked/usr/share/applications" -name '*.desktop')
+if [ -z "$entry" ]; then
+    fail "the package has no desktop entry"
+else
+    validated=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate failed"
+    [ -n "$validated" ] && fail "desktop-file-validate printed: $validated"
+    echo "desktop-file-validate: silent"
+fi
 file "$unpacked/usr/bin/hermite-editor" | grep -q ', stripped' || fail "the program is not stripped"
 needed=$(objdump -p "$unpacked/usr/bin/hermite-editor" | sed -n 's/^ *NEEDED *//p')
 [ -n "$needed" ] || fail "no NEEDED entries: objdump cannot read the program"

@@ -17,10 +17,10 @@ fail() {
 
 validators() {
     local out
-    # Hints are advice, not faults: shown, not failed on.
+    # Silent, hints included: a hint about several main categories means
+    # the launcher shows up in several places of the application menu.
     out=$(desktop-file-validate "$root/usr/share/applications/$id.desktop" 2>&1) || fail "desktop-file-validate failed"
-    [ -n "$out" ] && echo "$out"
-    grep -Eq '(error|warning):' <<<"$out" && fail "desktop-file-validate reported errors or warnings"
+    [ -n "$out" ] && fail "desktop-file-validate printed: $out"
 
     out=$(appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" 2>&1) ||
         fail "appstreamcli validate failed"
