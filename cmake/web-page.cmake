@@ -3,17 +3,23 @@
 # can serve. Nothing is loaded from elsewhere, and nothing needs eval.
 set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMITE_SITE_DIR})
+# The smallest runtime that runs it: page.js fetches the .wasm and hands it
+# over in Module.wasm; no file system, exit handling, longjmp or old-browser
+# text decoding; optimised for size.
 target_link_options(hermite-editor PRIVATE
   "SHELL:-s ENVIRONMENT=web"
+  "SHELL:-s MINIMAL_RUNTIME=1"
   "SHELL:-s DYNAMIC_EXECUTION=0"
   "SHELL:-s INITIAL_MEMORY=4MB"
   "SHELL:-s TOTAL_STACK=256KB"
-  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu"
-  "SHELL:-s INCOMING_MODULE_JS_API=canvas,printErr,instantiateWasm,onAbort,showFailure"
-  "SHELL:-s MINIMAL_RUNTIME=0"
+  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored"
   "SHELL:-s ASSERTIONS=0"
   "SHELL:-s SUPPORT_ERRNO=0"
-  "SHELL:-s FILESYSTEM=0")
+  "SHELL:-s FILESYSTEM=0"
+  "SHELL:-s EXIT_RUNTIME=0"
+  "SHELL:-s SUPPORT_LONGJMP=0"
+  "SHELL:-s TEXTDECODER=2"
+  -Oz)
 
 set(page_files index.html page.js style.css)
 set(page_outputs)

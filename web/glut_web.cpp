@@ -1,14 +1,10 @@
 // The C++ half of the browser's GLUT layer: the registered callbacks, the
-// window's first size and its scale, and the entry points through which
+// window's first size, and the entry points through which
 // glut_web.js delivers events. Every entry checks that its callback exists,
 // so no event that comes early or late can call through a null pointer.
 #include "glut_web.h"
 
 #include <emscripten.h>
-
-// In this file the names mean WebGL's own, which the scaled ones call.
-#undef glViewport
-#undef glPointSize
 
 // What glut_web.js provides.
 extern "C" {
@@ -36,7 +32,7 @@ Callbacks callbacks;
 // GLUT's own default until the program asks for another.
 int initialWidth = 300;
 int initialHeight = 300;
-double pixelRatio = 1.0;
+bool windowOpen = false;
 }  // namespace
 
 void glutInit(int* /*argc*/, char** /*argv*/) {}
@@ -50,11 +46,10 @@ void glutInitWindowSize(int width, int height) {
 void glutInitWindowPosition(int /*x*/, int /*y*/) {}  // the page places the canvas
 
 int glutCreateWindow(const char* title) {
-    if (!webglutOpenWindow(title, initialWidth, initialHeight)) {
-        // The page says why; without a GL context nothing after this may run.
-        emscripten_exit_with_live_runtime();
-    }
-    return 1;
+    // The page says why when it fails; the loop then never starts, so the
+    // editor sets itself up but no event, frame or GL call follows.
+    windowOpen = webglutOpenWindow(title, initialWidth, initialHeight);
+    return windowOpen ? 1 : 0;
 }
 
 void glutSetWindowTitle(const char* title) { webglutSetTitle(title); }
@@ -76,22 +71,13 @@ void glutAttachMenu(int button) { webglutAttachMenu(button); }
 void glutPostRedisplay() { webglutRequestFrame(); }
 void glutSwapBuffers() {}  // the browser shows the canvas when the event's task ends
 
+// Events come from the browser from now on. main returns after this, and
+// the module lives on: nothing in the page ends it.
 void glutMainLoop() {
-    webglutStart();
-    // Events now come from the browser; main must not go on.
-    emscripten_exit_with_live_runtime();
+    if (windowOpen) {
+        webglutStart();
+    }
 }
-
-void webglutViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-    const auto scaled = [](int size) { return static_cast<int>(size * pixelRatio + 0.5); };
-    ::glViewport(scaled(x), scaled(y), scaled(width), scaled(height));
-}
-
-void webglutPointSize(GLfloat size) { ::glPointSize(static_cast<GLfloat>(size * pixelRatio)); }
-
-// The editor draws glVertex2d, which the emulation lacks; WebGL takes
-// floats, as desktop GL turns doubles into floats too.
-extern "C" void glVertex2d(GLdouble x, GLdouble y) { glVertex2f(static_cast<GLfloat>(x), static_cast<GLfloat>(y)); }
 
 // Entry points for glut_web.js.
 extern "C" {
@@ -102,7 +88,7 @@ EMSCRIPTEN_KEEPALIVE void webglutDisplay() {
 }
 
 EMSCRIPTEN_KEEPALIVE void webglutReshape(int width, int height, double ratio) {
-    pixelRatio = ratio > 0.0 ? ratio : 1.0;
+    webglSetPixelRatio(ratio);
     if (callbacks.reshape != nullptr) {
         callbacks.reshape(width, height);
     }

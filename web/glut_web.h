@@ -1,13 +1,11 @@
 // The GLUT calls this editor makes, for the browser: a toolkit layer of our
-// own over the DOM and WebGL (with Emscripten's emulation of immediate-mode
-// OpenGL). glut_web.cpp keeps the callbacks and the window's scale;
+// own over the DOM and WebGL, beside the GL layer of gl_web.h. glut_web.cpp keeps the callbacks and the window's scale;
 // glut_web.js does the DOM: the canvas, pointer and touch input, the pop-up
 // menu, the title, the resize grip and the frame requests. Only what the
 // editor calls is here, with GLUT's published names and values.
 #pragma once
 
-#include <GL/gl.h>
-#include <GL/glu.h>
+#include "gl_web.h"
 
 #define GLUT_RGB 0
 #define GLUT_DOUBLE 2
@@ -38,12 +36,3 @@ void glutAttachMenu(int button);
 void glutPostRedisplay();
 void glutSwapBuffers();
 void glutMainLoop();
-
-// Drawing units are CSS pixels, as pointer positions are; the canvas holds
-// devicePixelRatio device pixels per unit so that it stays crisp. The
-// viewport and the point size are the two sizes the editor gives in pixels:
-// they are scaled here, and nothing else changes.
-void webglutViewport(GLint x, GLint y, GLsizei width, GLsizei height);
-void webglutPointSize(GLfloat size);
-#define glViewport webglutViewport
-#define glPointSize webglutPointSize

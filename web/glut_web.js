@@ -1,5 +1,5 @@
 // The DOM half of the browser's GLUT layer (Emscripten JS library): the
-// canvas and its WebGL context, the title, input through Pointer Events,
+// canvas (its WebGL context is gl_web.js's), the title, input through Pointer Events,
 // the pop-up menu, the resize grip, and one frame per animation frame for
 // redisplay requests. It calls the editor only through glut_web.cpp's
 // entry points, with positions in CSS pixels from the canvas's top-left
@@ -25,7 +25,7 @@
 // touch that moves drags (after hovering where it began), a long press
 // opens the menu.
 mergeInto(LibraryManager.library, {
-  $WebGlut__deps: ['$Browser'],
+  $WebGlut__deps: ['$WebGl'],
   $WebGlut: {
     DOWN: 0,
     UP: 1,
@@ -73,13 +73,13 @@ mergeInto(LibraryManager.library, {
         return false;
       }
       WebGlut.setSize(width, height);
-      var context = Browser.createContext(WebGlut.canvas, true, true, {
-        antialias: false, alpha: false, depth: false, stencil: false, premultipliedAlpha: false,
-        preserveDrawingBuffer: false, majorVersion: 1,
-      });
-      if (!context) {
-        WebGlut.fail('This browser cannot draw the editor: WebGL is turned off or not available here. ' +
-                     'Turn on hardware acceleration or WebGL in the browser\'s settings, or try another browser.');
+      var failure = WebGl.open(WebGlut.canvas, function() {
+        // The context came back empty: the editor draws its state anew.
+        WebGlut.reshapePending = true;
+        WebGlut.requestFrame();
+      }, WebGlut.fail);
+      if (failure) {
+        WebGlut.fail(failure);
         return false;
       }
       WebGlut.setTitle(title);

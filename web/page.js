@@ -1,7 +1,8 @@
-// The page's settings for the editor's module (hermite-editor.js reads the
-// global Module), kept in a file of its own so the Content-Security-Policy
-// can forbid inline script. It loads the .wasm itself, so that a missing
-// or broken file gives one clear message on the page and nothing thrown.
+// The page's start: it fetches the editor's program, hermite-editor.wasm,
+// and only then runs hermite-editor.js, which instantiates it from
+// Module.wasm. Kept in a file of its own so the Content-Security-Policy can
+// forbid inline script. Whatever goes wrong, loading or later, gives one
+// clear message on the page and nothing thrown.
 'use strict';
 
 function showFailure(text) {
@@ -17,26 +18,33 @@ function showFailure(text) {
 var Module = {
   canvas: document.getElementById('canvas'),
   showFailure: showFailure,
-  // Emscripten's GL emulation announces itself on every start; anything
-  // else on this channel is a real error and goes to the console.
-  printErr: function(text) {
-    if (!/^WARNING: using emscripten GL (emulation|immediate mode emulation)/.test(text)) console.error(text);
-  },
-  instantiateWasm: function(imports, receiveInstance) {
-    fetch('hermite-editor.wasm', {credentials: 'same-origin'})
-      .then(function(response) {
-        if (!response.ok) throw new Error('HTTP ' + response.status);
-        return response.arrayBuffer();
-      })
-      .then(function(bytes) { return WebAssembly.instantiate(bytes, imports); })
-      .then(function(result) { receiveInstance(result.instance, result.module); })
-      .catch(function(error) {
-        showFailure('The editor could not be loaded: its program file, hermite-editor.wasm, did not arrive (' +
-                    error.message + '). Reload the page; if this stays, the site is missing that file.');
-      });
-    return {};  // the instance comes later, through receiveInstance
-  },
-  onAbort: function() {
-    showFailure('The editor stopped unexpectedly. Reload the page to start again.');
-  },
 };
+
+(function() {
+  var program = new URL('hermite-editor.js', document.currentScript.src).href;
+  var stopped = function(event) {
+    event.preventDefault();
+    showFailure('The editor stopped unexpectedly. Reload the page to start again.');
+  };
+  window.addEventListener('error', function(event) {
+    if (event.filename == program) stopped(event);
+  });
+  window.addEventListener('unhandledrejection', stopped);
+
+  fetch('hermite-editor.wasm', {credentials: 'same-origin'})
+    .then(function(response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    })
+    .then(function(bytes) {
+      if (!WebAssembly.validate(bytes)) throw new Error('not a WebAssembly module');
+      Module.wasm = bytes;
+      var script = document.createElement('script');
+      script.src = program;
+      document.body.appendChild(script);
+    })
+    .catch(function(error) {
+      showFailure('The editor could not be loaded: its program file, hermite-editor.wasm, did not arrive (' +
+                  error.message + '). Reload the page; if this stays, the site is missing that file.');
+    });
+})();

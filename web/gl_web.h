@@ -1,0 +1,41 @@
+// The OpenGL and GLU calls this editor makes, for the browser: a GL layer of
+// our own over WebGL (gl_web.cpp, gl_web.js). Only what the editor calls is
+// here, with OpenGL's published names, types and values, so the editor's
+// sources compile unchanged.
+#pragma once
+
+using GLenum = unsigned int;
+using GLbitfield = unsigned int;
+using GLint = int;
+using GLsizei = int;
+using GLfloat = float;
+using GLclampf = float;
+using GLdouble = double;
+
+#define GL_COLOR_BUFFER_BIT 0x00004000
+#define GL_POINTS 0x0000
+#define GL_LINES 0x0001
+#define GL_LINE_STRIP 0x0003
+#define GL_TRIANGLES 0x0004
+#define GL_QUADS 0x0007
+#define GL_MODELVIEW 0x1700
+#define GL_PROJECTION 0x1701
+
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha);
+void glClear(GLbitfield mask);
+void glFlush();
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height);
+void glMatrixMode(GLenum mode);
+void glLoadIdentity();
+void glPointSize(GLfloat size);
+void glColor3f(GLfloat red, GLfloat green, GLfloat blue);
+void glBegin(GLenum mode);
+void glEnd();
+void glVertex2i(GLint x, GLint y);
+void glVertex2d(GLdouble x, GLdouble y);
+void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top);
+
+// For the toolkit layer: drawing units are CSS pixels and the canvas holds
+// `ratio` device pixels per unit, so viewports and point sizes, the two
+// sizes given in pixels, are scaled by it.
+void webglSetPixelRatio(double ratio);
