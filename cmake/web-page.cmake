@@ -21,7 +21,7 @@ target_link_options(hermite-editor PRIVATE
   "SHELL:-s TEXTDECODER=2"
   -Oz)
 
-set(page_files index.html page.js style.css)
+set(page_files page.js style.css)
 set(page_outputs)
 foreach(file ${page_files})
   add_custom_command(
@@ -33,12 +33,34 @@ foreach(file ${page_files})
 endforeach()
 
 # The favicon is the desktop icon: as it is, and at 32 px for browsers that
-# want a bitmap.
+# want a bitmap; the installed app's icons at 192 and 512 px, and a
+# maskable one that launchers may crop to their shape.
 add_custom_command(
   OUTPUT ${HERMITE_SITE_DIR}/favicon.svg
   COMMAND ${CMAKE_COMMAND} -E copy ${HERMITE_ICON_SVG} ${HERMITE_SITE_DIR}/favicon.svg
   DEPENDS ${HERMITE_ICON_SVG}
   VERBATIM)
 hermite_icon_png(${HERMITE_SITE_DIR}/favicon.png 32)
-list(APPEND page_outputs ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/favicon.png)
-add_custom_target(web-page ALL DEPENDS ${page_outputs})
+hermite_icon_png(${HERMITE_SITE_DIR}/icon-192.png 192)
+hermite_icon_png(${HERMITE_SITE_DIR}/icon-512.png 512)
+hermite_icon_png(${HERMITE_SITE_DIR}/icon-maskable-512.png 512 MASKABLE)
+list(APPEND page_outputs ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/favicon.png
+     ${HERMITE_SITE_DIR}/icon-192.png ${HERMITE_SITE_DIR}/icon-512.png ${HERMITE_SITE_DIR}/icon-maskable-512.png)
+
+# Last, the files that name the others by this build's hash: the two pages,
+# the manifest and the service worker.
+set(site_templates index.html embed.html manifest.webmanifest sw.js)
+set(site_outputs)
+set(site_sources ${PROJECT_SOURCE_DIR}/web/content-security-policy.txt)
+foreach(file ${site_templates})
+  list(APPEND site_outputs ${HERMITE_SITE_DIR}/${file})
+  list(APPEND site_sources ${PROJECT_SOURCE_DIR}/web/${file})
+endforeach()
+add_custom_command(
+  OUTPUT ${site_outputs}
+  COMMAND ${CMAKE_COMMAND} -DSITE=${HERMITE_SITE_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}/web
+          -P ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
+  DEPENDS hermite-editor ${page_outputs} ${site_sources} ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
+  COMMENT "Naming the web page's build by its contents"
+  VERBATIM)
+add_custom_target(web-page ALL DEPENDS ${page_outputs} ${site_outputs})

@@ -1,12 +1,18 @@
-// Serves a folder over HTTP on 127.0.0.1, for the web page: each file with
-// its type (.wasm as application/wasm, which streaming compilation needs),
-// nothing outside the folder, nothing but GET and HEAD. The page's own
-// Content-Security-Policy is sent as a header too, as a host should.
+// Serves a folder over HTTP on 127.0.0.1, for the web page, as a static host
+// should: each file with its type (.wasm as application/wasm, which
+// streaming compilation needs), gzip'd when the browser takes it, with
+// cache headers (the pages, the manifest and the service worker revalidated
+// at every visit; everything else, which the pages ask for by this build's
+// ?v= hash, kept for a year), and the page's Content-Security-Policy as a
+// header, with frame-ancestors, which only a header can carry. Nothing
+// outside the folder, nothing but GET and HEAD.
 //   node scripts/serve-web.mjs <folder> [port]
 import {createServer} from 'node:http';
+import {readFileSync} from 'node:fs';
 import {readFile} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {gzipSync} from 'node:zlib';
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -16,15 +22,26 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
+const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '.webmanifest']);
+// Files whose names stay while their contents change with each build.
+const REVALIDATED = new Set(['index.html', 'embed.html', 'manifest.webmanifest', 'sw.js']);
 
-export const CONTENT_SECURITY_POLICY =
-  "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; style-src 'self'; " +
-  "img-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
+// The page's own policy, as its <meta> carries it.
+export const PAGE_POLICY = readFileSync(new URL('../web/content-security-policy.txt', import.meta.url), 'utf8').trim();
+
+// Who may show a page in a frame: nobody for the full page; for the embed
+// page, this site and the origins named (a course site, say).
+export function policyFor(path, frameAncestors = []) {
+  const ancestors = /(^|\/)embed\.html$/.test(path) ? ["'self'", ...frameAncestors].join(' ') : "'none'";
+  return `${PAGE_POLICY}; frame-ancestors ${ancestors}`;
+}
 
 // Starts serving `folder`; resolves to the server once it listens. With
-// `hide`, files whose names it matches answer 404, as on a host that lost them.
-export function serve(folder, {port = 0, hide = null} = {}) {
+// `hide`, files whose names it matches answer 404, as on a host that lost
+// them. `frameAncestors` lists the origins that may frame the embed page.
+export function serve(folder, {port = 0, hide = null, frameAncestors = []} = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -44,19 +61,28 @@ export function serve(folder, {port = 0, hide = null} = {}) {
       response.writeHead(404).end();
       return;
     }
+    let body;
     try {
-      const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
-        'Content-Length': body.length,
-        'Content-Security-Policy': CONTENT_SECURITY_POLICY,
-        'X-Content-Type-Options': 'nosniff',
-        'Cache-Control': 'no-cache',
-      });
-      response.end(request.method === 'HEAD' ? undefined : body);
+      body = await readFile(file);
     } catch {
       response.writeHead(404).end();
+      return;
     }
+    const name = file.slice(file.lastIndexOf(sep) + 1);
+    const headers = {
+      'Content-Type': TYPES[extname(file)] || 'application/octet-stream',
+      'Content-Security-Policy': policyFor(path, frameAncestors),
+      'X-Content-Type-Options': 'nosniff',
+      'Cache-Control': REVALIDATED.has(name) ? 'no-cache' : 'public, max-age=31536000, immutable',
+      'Vary': 'Accept-Encoding',
+    };
+    if (COMPRESSIBLE.has(extname(file)) && /\bgzip\b/.test(request.headers['accept-encoding'] || '')) {
+      body = gzipSync(body, {level: 9});
+      headers['Content-Encoding'] = 'gzip';
+    }
+    headers['Content-Length'] = body.length;
+    response.writeHead(200, headers);
+    response.end(request.method === 'HEAD' ? undefined : body);
   });
   return new Promise((done, fail) => {
     server.once('error', fail);

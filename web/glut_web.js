@@ -51,6 +51,10 @@ mergeInto(LibraryManager.library, {
     lastY: 0,
     touch: null,
     grip: null,
+    frame: null,  // the window-like frame around the title line and canvas
+    fill: null,  // on the embed page: the box the drawing area fills
+    chosenWidth: 0,
+    chosenHeight: 0,
     frameRequested: false,
     reshapePending: false,
     firstFrameDrawn: false,
@@ -68,6 +72,12 @@ mergeInto(LibraryManager.library, {
       WebGlut.menu = WebGlut.element('menu');
       WebGlut.titleBar = WebGlut.element('title');
       WebGlut.grip = WebGlut.element('grip');
+      WebGlut.frame = WebGlut.element('window');
+      if (WebGlut.frame && WebGlut.frame.classList.contains('fill')) {
+        WebGlut.fill = WebGlut.frame.querySelector('.client');
+      }
+      WebGlut.chosenWidth = width;
+      WebGlut.chosenHeight = height;
       if (!WebGlut.canvas || !WebGlut.menu) {
         WebGlut.fail('The page lacks the editor\'s canvas or menu.');
         return false;
@@ -112,6 +122,43 @@ mergeInto(LibraryManager.library, {
       WebGlut.setSize(width, height);
       WebGlut.reshapeNow();
       WebGlut.requestFrame();
+    },
+
+    // The size the user chose (at first the program's), as far as the view
+    // has room for it, as a window manager keeps a window on the screen; on
+    // the embed page, the size of the frame's box.
+    fit: function() {
+      var width = WebGlut.chosenWidth;
+      var height = WebGlut.chosenHeight;
+      if (WebGlut.fill) {
+        var box = WebGlut.fill.getBoundingClientRect();
+        width = Math.floor(box.width);
+        height = Math.floor(box.height);
+      } else if (WebGlut.frame) {
+        var room = WebGlut.room();
+        width = Math.min(width, room[0]);
+        height = Math.min(height, room[1]);
+      }
+      WebGlut.resize(width, height);
+    },
+
+    // The largest drawing area the view holds with the frame around it and
+    // the frame's margin on every side.
+    room: function() {
+      var box = WebGlut.frame.getBoundingClientRect();
+      var margin = box.left + window.scrollX;
+      var top = box.top + window.scrollY;
+      var frameWidth = box.width - WebGlut.width;
+      var frameHeight = box.height - WebGlut.height;
+      return [Math.floor(document.documentElement.clientWidth - 2 * margin - frameWidth),
+              Math.floor(window.innerHeight - top - margin - frameHeight)];
+    },
+
+    // The grip and its keys choose a size, from the one shown.
+    chooseSize: function(width, height) {
+      WebGlut.chosenWidth = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(width)));
+      WebGlut.chosenHeight = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(height)));
+      WebGlut.fit();
     },
 
     reshapeNow: function() {
@@ -174,7 +221,11 @@ mergeInto(LibraryManager.library, {
       WebGlut.menu.addEventListener('focusout', WebGlut.onMenuFocusOut);
       if (WebGlut.grip) WebGlut.watchGrip(WebGlut.grip);
       WebGlut.watchRatio();
+      // Rotation, split screen, a resized browser window or frame.
+      window.addEventListener('resize', WebGlut.fit);
+      if (WebGlut.fill && typeof ResizeObserver == 'function') new ResizeObserver(WebGlut.fit).observe(WebGlut.fill);
       WebGlut.reshapePending = true;
+      WebGlut.fit();
       WebGlut.requestFrame();
     },
 
@@ -456,7 +507,7 @@ mergeInto(LibraryManager.library, {
         from = {x: event.clientX, y: event.clientY, width: WebGlut.width, height: WebGlut.height};
       });
       grip.addEventListener('pointermove', function(event) {
-        if (from) WebGlut.resize(from.width + event.clientX - from.x, from.height + event.clientY - from.y);
+        if (from) WebGlut.chooseSize(from.width + event.clientX - from.x, from.height + event.clientY - from.y);
       });
       grip.addEventListener('pointerup', function() { from = null; });
       grip.addEventListener('pointercancel', function() { from = null; });
@@ -465,7 +516,7 @@ mergeInto(LibraryManager.library, {
         var change = {ArrowRight: [step, 0], ArrowLeft: [-step, 0], ArrowDown: [0, step], ArrowUp: [0, -step]}[event.key];
         if (!change) return;
         event.preventDefault();
-        WebGlut.resize(WebGlut.width + change[0], WebGlut.height + change[1]);
+        WebGlut.chooseSize(WebGlut.width + change[0], WebGlut.height + change[1]);
       });
     },
   },

@@ -1,6 +1,7 @@
 // The page's start: it fetches the editor's program, hermite-editor.wasm,
 // and only then runs hermite-editor.js, which instantiates it from
-// Module.wasm. Kept in a file of its own so the Content-Security-Policy can
+// Module.wasm; both with this build's ?v= query, as the page asked for this
+// file. It registers the service worker that keeps the site for offline use. Kept in a file of its own so the Content-Security-Policy can
 // forbid inline script. Whatever goes wrong, loading or later, gives one
 // clear message on the page and nothing thrown.
 'use strict';
@@ -21,9 +22,10 @@ var Module = {
 };
 
 (function() {
-  var program = new URL('hermite-editor.js', document.currentScript.src).href;
-  var stopped = function(event) {
-    event.preventDefault();
+  var self = new URL(document.currentScript.src);
+  var program = new URL('hermite-editor.js' + self.search, self).href;
+  // The error still reaches the console, for whoever looks into it.
+  var stopped = function() {
     showFailure('The editor stopped unexpectedly. Reload the page to start again.');
   };
   window.addEventListener('error', function(event) {
@@ -31,7 +33,18 @@ var Module = {
   });
   window.addEventListener('unhandledrejection', stopped);
 
-  fetch('hermite-editor.wasm', {credentials: 'same-origin'})
+  if (location.protocol == 'file:') {
+    showFailure('The editor cannot start from a file on disk, as browsers do not let a page load its program ' +
+                'from there. Serve this folder with any web server (for example: python3 -m http.server in it) ' +
+                'and open it through that.');
+    return;
+  }
+  if ('serviceWorker' in navigator) {
+    // Without it the page still works, only not offline: a refusal is no fault.
+    navigator.serviceWorker.register('sw.js').catch(function() {});
+  }
+
+  fetch(new URL('hermite-editor.wasm' + self.search, self), {credentials: 'same-origin'})
     .then(function(response) {
       if (!response.ok) throw new Error('HTTP ' + response.status);
       return response.arrayBuffer();

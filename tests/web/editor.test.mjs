@@ -315,6 +315,56 @@ for (const name of BROWSERS) {
       }
     });
 
+    test('a lost WebGL context comes back with the editor\'s drawing, and input goes on meanwhile', async () => {
+      const e = await open();
+      for (const [x, y] of [[100, 100], [200, 100], [200, 200]]) await click(e, 'left', x, y);
+      await chooseMenuItem(e, 0, 450, 300);
+      await e.waitFrame(hasCurve, 'the curve');
+      const lose = (what) => e.page.evaluate((what) => {
+        // A lost context gives no extensions: the one got before is kept.
+        const canvas = document.getElementById('canvas');
+        window.__loseContext = window.__loseContext || canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+        const extension = window.__loseContext;
+        return new Promise((done) => {
+          canvas.addEventListener(`webglcontext${what}`, () => done(true), {once: true});
+          if (what === 'lost') extension.loseContext();
+          else extension.restoreContext();
+        });
+      }, what);
+      await lose('lost');
+      // Lost: nothing can be drawn, but the editor still takes input.
+      await click(e, 'left', 300, 350);
+      await lose('restored');
+      const f = await e.waitFrame((g) => pointAt(g, 100, 100) && pointAt(g, 200, 100) && pointAt(g, 300, 350) &&
+                                           hasCurve(g), 'the whole drawing again');
+      assert.ok(count(f, POLYGON_GREEN) > 100);
+      // And it goes on drawing.
+      await click(e, 'left', 500, 100);
+      await e.waitFrame((g) => squareAt(g, 500, 100), 'a point placed after the restore');
+    });
+
+    test('a shader program that fails to link gives one message, not an exception', async () => {
+      const page = await EditorPage.open(browser, urlOf(server), {
+        waitForFrame: false,
+        beforeLoad: () => {
+          const real = WebGLRenderingContext.prototype.getProgramParameter;
+          WebGLRenderingContext.prototype.getProgramParameter = function(program, name) {
+            return name === this.LINK_STATUS ? false : real.call(this, program, name);
+          };
+        },
+      });
+      try {
+        const text = await waitUntil(() => page.page.$eval('#message', (m) => !m.hidden && m.textContent),
+                                     {what: 'the message'});
+        assert.match(text, /shaders failed/);
+        assert.equal(await page.page.$eval('#canvas', (c) => c.hidden), true);
+        assert.deepEqual(page.errors, [], 'nothing is thrown');
+        assert.deepEqual(page.console, [], 'the console stays empty');
+      } finally {
+        await page.close();
+      }
+    });
+
     test('when the .wasm cannot be loaded the page says so', async () => {
       const page = await EditorPage.open(browser, urlOf(hidingServer), {waitForFrame: false});
       try {

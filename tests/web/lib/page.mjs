@@ -20,8 +20,9 @@ export async function waitUntil(check, {timeout = 5000, what = 'a condition'} = 
 }
 
 export class EditorPage {
+  // `beforeLoad`, a function, runs in the page before any of its scripts.
   static async open(browser, url, {width = 1000, height = 800, deviceScaleFactor = 1, hasTouch = false,
-                                    waitForFrame = true} = {}) {
+                                    waitForFrame = true, beforeLoad = null} = {}) {
     const page = await browser.newPage();
     const editor = new EditorPage(page);
     page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
@@ -32,6 +33,7 @@ export class EditorPage {
         window.__hermiteViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
       });
     });
+    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await page.setViewport({width, height, deviceScaleFactor, hasTouch});
     await page.goto(url, {waitUntil: 'load'});
     if (waitForFrame) await editor.ready();
