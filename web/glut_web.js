@@ -356,15 +356,20 @@ mergeInto(LibraryManager.library, {
     },
 
     // The pop-up menu: a list of buttons, placed with its corner at (x, y)
-    // of the canvas and kept inside the page's view.
+    // of the canvas and kept inside the page's (or the frame's) view.
     openMenu: function(x, y, byKeyboard) {
       var menu = WebGlut.menu;
       var box = WebGlut.canvas.getBoundingClientRect();
       menu.hidden = false;
-      var left = Math.min(box.left + x, window.innerWidth - menu.offsetWidth);
-      var top = Math.min(box.top + y, window.innerHeight - menu.offsetHeight);
-      menu.style.left = Math.max(0, left) + 'px';
-      menu.style.top = Math.max(0, top) + 'px';
+      // Where it does not fit right of or below the pointer it opens to the
+      // left or above, as desktop menus do, so that the pointer is never on
+      // an item that the opening button's release would choose.
+      var left = box.left + x;
+      var top = box.top + y;
+      if (left + menu.offsetWidth > window.innerWidth) left -= menu.offsetWidth;
+      if (top + menu.offsetHeight > window.innerHeight) top -= menu.offsetHeight;
+      menu.style.left = Math.max(0, Math.min(left, window.innerWidth - menu.offsetWidth)) + 'px';
+      menu.style.top = Math.max(0, Math.min(top, window.innerHeight - menu.offsetHeight)) + 'px';
       WebGlut.menuOpen = true;
       var items = WebGlut.items();
       if (byKeyboard && items.length) {

@@ -40,35 +40,45 @@ export class EditorPage {
     return editor;
   }
 
-  constructor(page) {
+  // `frame`: the editor in a frame of `page` (the embed page on a host page).
+  constructor(page, frame = null) {
     this.page = page;
+    this.doc = frame || page;
     this.console = [];
     this.errors = [];
     this.origin = null;
   }
 
   async ready() {
-    await this.page.waitForFunction(() => performance.getEntriesByName('hermite-first-frame').length > 0,
+    await this.doc.waitForFunction(() => performance.getEntriesByName('hermite-first-frame').length > 0,
                                      {timeout: 15000, polling: 20});
     await this.locate();
   }
 
   // The drawing area's top-left corner in the page, which a resize keeps.
   async locate() {
-    const box = await this.page.$eval('#canvas', (canvas) => {
+    const box = await this.doc.$eval('#canvas', (canvas) => {
       const r = canvas.getBoundingClientRect();
       return {x: r.left, y: r.top, width: r.width, height: r.height};
     });
+    if (this.doc !== this.page) {
+      const frame = await (await this.doc.frameElement()).evaluate((f) => {
+        const r = f.getBoundingClientRect();
+        return {x: r.left + f.clientLeft, y: r.top + f.clientTop};
+      });
+      box.x += frame.x;
+      box.y += frame.y;
+    }
     this.origin = box;
     return box;
   }
 
   async violations() {
-    return this.page.evaluate(() => window.__hermiteViolations || []);
+    return this.doc.evaluate(() => window.__hermiteViolations || []);
   }
 
   title() {
-    return this.page.evaluate(() => document.title);
+    return this.doc.evaluate(() => document.title);
   }
 
   async waitTitle(expected) {
@@ -122,7 +132,7 @@ export class EditorPage {
 
   // One frame after every request made so far has been drawn.
   async settledFrame() {
-    await this.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await this.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     return this.frame();
   }
 
@@ -145,17 +155,18 @@ export class EditorPage {
   }
 
   menuOpen() {
-    return this.page.$eval('#menu', (menu) => !menu.hidden);
+    return this.doc.$eval('#menu', (menu) => !menu.hidden);
   }
 
   // Where item `index` of the open menu is, relative to the drawing area.
   async menuItem(index) {
     await waitUntil(() => this.menuOpen(), {what: 'the menu to open'});
-    const box = await this.page.$$eval('#menu [role=menuitem]', (items, i) => {
+    const box = await this.doc.$$eval('#menu [role=menuitem]', (items, i) => {
       const r = items[i].getBoundingClientRect();
-      return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+      const canvas = document.getElementById('canvas').getBoundingClientRect();
+      return {x: r.left + r.width / 2 - canvas.left, y: r.top + r.height / 2 - canvas.top};
     }, index);
-    return {x: Math.round(box.x - this.origin.x), y: Math.round(box.y - this.origin.y)};
+    return {x: Math.round(box.x), y: Math.round(box.y)};
   }
 
   // Opens the menu with a right click at (x, y) and points at an item.

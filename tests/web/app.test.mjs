@@ -1,0 +1,299 @@
+// The page as an app: it fits the screen it is on (phones, landscape, a
+// narrow window), the embed page in a frame of another origin, the
+// installability, the offline reload and the update of the service worker's
+// cache, the exact Content-Security-Policy, and a start from file://.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {createServer} from 'node:http';
+import {after, afterEach, before, describe, test} from 'node:test';
+import {serve, urlOf} from '../../scripts/serve-web.mjs';
+import {BROWSERS, launch} from './lib/browsers.mjs';
+import {count, CURVE_RED, squareAt} from './lib/frames.mjs';
+import {EditorPage, waitUntil} from './lib/page.mjs';
+import {chooseMenuItem, click} from './lib/session.mjs';
+
+const SITE = process.env.HERMITE_WEB_SITE;
+const SOURCE = new URL('../..', import.meta.url).pathname;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The agreed policy, written out here so that a loosened one fails.
+const AGREED_POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; " +
+  "style-src 'self'; img-src 'self'; manifest-src 'self'; worker-src 'self'; base-uri 'none'; form-action 'none'";
+
+let server;
+before(async () => {
+  assert.ok(SITE, 'HERMITE_WEB_SITE must be set: run through scripts/web.sh');
+  server = await serve(SITE);
+});
+after(() => server.close());
+
+// The drawing area, its frame's grip and what scrolls, in CSS pixels.
+const layout = (e) => e.page.evaluate(() => {
+  const canvas = document.getElementById('canvas').getBoundingClientRect();
+  const grip = document.getElementById('grip').getBoundingClientRect();
+  const root = document.documentElement;
+  return {
+    width: Math.round(canvas.width), height: Math.round(canvas.height),
+    gripInside: grip.left >= 0 && grip.top >= 0 && grip.right <= root.clientWidth && grip.bottom <= innerHeight,
+    sideways: root.scrollWidth > root.clientWidth,
+  };
+});
+
+for (const name of BROWSERS) {
+  describe(name, () => {
+    let browser;
+    const pages = [];
+    before(async () => {
+      browser = await launch(name);
+    });
+    after(async () => {
+      await browser.close();
+    });
+    afterEach(async () => {
+      for (const page of pages.splice(0)) {
+        assert.deepEqual(page.console, [], 'the console stays empty');
+        assert.deepEqual(page.errors, [], 'nothing is thrown');
+        await page.close();
+      }
+    });
+    const open = async (url, options) => {
+      const page = await EditorPage.open(browser, url, options);
+      pages.push(page);
+      return page;
+    };
+
+    if (name === 'chromium') {
+      test('fits phones upright and on their side, follows the view, and keeps what the grip chose', async () => {
+        const e = await open(urlOf(server), {width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true});
+        // Phones: the area shrinks to the view; the grip stays on screen; nothing scrolls sideways.
+        const views = [[390, 844, 372, 480], [320, 568, 302, 480], [844, 390, 640, 331]];
+        for (const [width, height, areaWidth, areaHeight] of views) {
+          await e.page.setViewport({width, height, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
+          await waitUntil(async () => (await layout(e)).width === areaWidth, {what: `the area at ${width} x ${height}`});
+          const l = await layout(e);
+          assert.deepEqual([l.width, l.height], [areaWidth, areaHeight], `the area at ${width} x ${height}`);
+          assert.ok(l.gripInside, `the grip on screen at ${width} x ${height}`);
+          assert.ok(!l.sideways, `nothing scrolls sideways at ${width} x ${height}`);
+        }
+        // Points keep their pixels; a tap still places.
+        await e.page.setViewport({width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
+        await waitUntil(async () => (await layout(e)).width === 372, {what: 'the upright area'});
+        await e.locate();
+        await e.touchStart(100, 100);
+        await e.touchEnd();
+        await e.waitTitle('100 100');
+        await e.waitFrame((f) => squareAt(f, 200, 200), 'the point, 20 device pixels a side');
+        if (process.env.HERMITE_WEB_PHONE_SCREENSHOT) {
+          await e.touchStart(300, 400);
+          await e.touchEnd();
+          await e.touchStart(200, 300);
+          await e.touchEnd();
+          await e.waitTitle('200 300');
+          writeFileSync(process.env.HERMITE_WEB_PHONE_SCREENSHOT, await e.page.screenshot({type: 'png'}));
+        }
+        // A desktop window: the grip's choice shows as far as the view allows.
+        await e.page.setViewport({width: 1000, height: 800});
+        await waitUntil(async () => (await layout(e)).width === 640, {what: 'the full area'});
+        await e.page.setViewport({width: 500, height: 800});
+        await waitUntil(async () => (await layout(e)).width === 500 - 16 - 2, {what: 'the narrowed area'});
+        await e.page.setViewport({width: 1000, height: 800});
+        await waitUntil(async () => (await layout(e)).width === 640, {what: 'the chosen size back'});
+      });
+
+      test('a long press that wobbles a little opens the menu; a tap that wobbles places', async () => {
+        const e = await open(urlOf(server), {hasTouch: true});
+        await e.touchStart(100, 100);
+        await e.touchMove(104, 103);
+        await e.touchEnd();
+        await e.waitTitle('104 103');
+        await e.waitFrame((f) => squareAt(f, 100, 100), 'a point where the tap began');
+        await e.touchStart(300, 300);
+        await e.touchMove(306, 304);
+        await sleep(800);
+        assert.equal(await e.menuOpen(), true, 'the wobbling long press opened the menu');
+        await e.touchEnd();
+        assert.equal(await e.title(), '104 103', 'and reached the editor with nothing');
+      });
+    }
+
+    test('the embed page fills a frame on another origin, and works there', async () => {
+      // A course page on another origin, with no policy of its own.
+      let hostPage = '';
+      const hostServer = createServer((request, response) => {
+        response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(hostPage);
+      });
+      await new Promise((done) => hostServer.listen(0, '127.0.0.1', done));
+      try {
+        const allowed = await serve(SITE, {frameAncestors: [urlOf(hostServer).slice(0, -1)]});
+        try {
+          hostPage = '<!DOCTYPE html><html lang="en"><title>Course</title><body>' +
+            '<p>Notes</p><iframe id="editor" title="Hermite Editor" width="480" height="360" ' +
+            `src="${urlOf(allowed)}embed.html"></iframe><p style="height:1500px">More notes</p></body></html>`;
+          const page = await browser.newPage();
+          await page.setViewport({width: 900, height: 700});
+          await page.goto(urlOf(hostServer), {waitUntil: 'load'});
+          const handle = await page.$('#editor');
+          const frame = await handle.contentFrame();
+          const e = new EditorPage(page, frame);
+          pages.push(e);
+          await e.ready();
+          const size = await frame.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight]);
+          assert.deepEqual(size, [480, 360 - 26], 'the frame less the title line');
+          await click(e, 'left', 100, 100);
+          assert.equal(await frame.$eval('#title', (t) => t.textContent), '100 100', 'the title line');
+          // Drag out of the frame and back.
+          await click(e, 'left', 300, 200);
+          await e.move(302, 203);
+          await e.press('left');
+          await e.waitTitle('302 203');
+          await e.move(560, 400);
+          await e.move(200, 250);
+          await e.release('left');
+          await e.waitTitle('200 250');
+          await e.waitFrame((f) => squareAt(f, 200, 250), 'the point dragged out and back');
+          // The menu, near the frame's corner, lies inside the frame.
+          await chooseMenuItem(e, 0, 470, 325);
+          const menu = await frame.$eval('#menu', (m) => {
+            const r = m.getBoundingClientRect();
+            return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight];
+          });
+          assert.ok(menu[0] >= 0 && menu[1] >= 0 && menu[2] <= menu[4] && menu[3] <= menu[5], 'the menu in the frame');
+          await e.waitFrame((f) => count(f, CURVE_RED) > 50, 'the curve');
+          // Keys on the canvas leave the host page where it is.
+          const scrolled = () => page.evaluate(() => window.scrollY);
+          const before = await scrolled();
+          await frame.focus('#canvas');
+          for (const key of [' ', 'ArrowDown', 'PageDown', 'End']) await e.key(key);
+          assert.equal(await scrolled(), before, 'the host page stays put');
+          // The frame follows its element's size.
+          await page.$eval('#editor', (f) => { f.width = '300'; f.height = '200'; });
+          await waitUntil(async () => (await frame.$eval('#canvas', (c) => c.clientWidth)) === 300,
+                          {what: 'the area at the new frame size'});
+          assert.equal(await frame.$eval('#canvas', (c) => c.clientHeight), 200 - 26);
+        } finally {
+          allowed.close();
+        }
+      } finally {
+        hostServer.close();
+      }
+    });
+
+    if (name === 'chromium') {
+      test('touch works in the embed page', async () => {
+        const e = await open(`${urlOf(server)}embed.html`, {width: 400, height: 300, hasTouch: true});
+        await e.touchStart(50, 60);
+        await e.touchEnd();
+        await e.waitTitle('50 60');
+        await e.touchStart(52, 58);
+        await e.touchMove(150, 120);
+        await e.touchEnd();
+        await e.waitFrame((f) => squareAt(f, 150, 120), 'the point dragged by touch');
+      });
+    }
+
+    test('the Content-Security-Policy is exactly the agreed one, in the pages and in the header', async () => {
+      for (const page of ['index.html', 'embed.html']) {
+        const html = readFileSync(join(SITE, page), 'utf8');
+        const meta = html.match(/http-equiv="Content-Security-Policy" content="([^"]*)"/);
+        assert.equal(meta && meta[1], AGREED_POLICY, `${page}'s <meta>`);
+        const response = await fetch(`${urlOf(server)}${page}`);
+        const frames = page === 'embed.html' ? "'self'" : "'none'";
+        assert.equal(response.headers.get('content-security-policy'), `${AGREED_POLICY}; frame-ancestors ${frames}`);
+      }
+      // What the browser enforces: an inline script is refused.
+      const e = await open(urlOf(server));
+      const ran = await e.page.evaluate(() => new Promise((done) => {
+        window.__inline = false;
+        const script = document.createElement('script');
+        script.textContent = 'window.__inline = true';
+        document.addEventListener('securitypolicyviolation', () => done(window.__inline), {once: true});
+        document.body.appendChild(script);
+      }));
+      assert.equal(ran, false);
+      e.console.length = 0;  // the browser reports the refusal there
+    });
+
+    test('once visited, it loads and works with no network', async () => {
+      const own = await serve(SITE);
+      const url = urlOf(own);
+      let e = await open(url);
+      await e.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await waitUntil(() => e.page.evaluate(() => !!navigator.serviceWorker.controller ||
+                                                 caches.keys().then((k) => k.length === 1)), {what: 'the cache'});
+      await e.close();
+      pages.length = 0;
+      own.close();  // the network is gone
+      await new Promise((done) => own.once('close', done));
+      e = await open(url);
+      await click(e, 'left', 100, 100);
+      await click(e, 'left', 200, 100);
+      await click(e, 'left', 200, 200);
+      await chooseMenuItem(e, 0, 450, 300);
+      await e.waitFrame((f) => count(f, CURVE_RED) > 100, 'the curve, offline');
+    });
+
+    test('a new build replaces the old one at the next visit, leaving one cache', async () => {
+      const site = mkdtempSync(join(tmpdir(), 'hermite-site-'));
+      try {
+        cpSync(SITE, site, {recursive: true});
+        let own = await serve(site);
+        const port = own.address().port;
+        const url = urlOf(own);
+        const cacheNames = (e) => e.page.evaluate(() => caches.keys());
+        let e = await open(url);
+        await waitUntil(async () => (await cacheNames(e)).length === 1, {what: 'the first cache'});
+        const [first] = await cacheNames(e);
+        await e.close();
+        pages.length = 0;
+        own.close();
+        // The next build: one file differs, and the build names itself anew.
+        appendFileSync(join(site, 'style.css'), '\n.help { letter-spacing: 0.01em; }\n');
+        execFileSync('cmake', [`-DSITE=${site}`, `-DSOURCE=${join(SOURCE, 'web')}`, '-P',
+                               join(SOURCE, 'cmake/web-site.cmake')]);
+        own = await serve(site, {port});
+        try {
+          e = await open(url);
+          await waitUntil(async () => {
+            const names = await cacheNames(e);
+            return names.length === 1 && names[0] !== first;
+          }, {timeout: 15000, what: 'the new cache alone'});
+          const [second] = await cacheNames(e);
+          await e.close();
+          pages.length = 0;
+          e = await open(url);
+          const style = await e.page.evaluate(() => getComputedStyle(document.querySelector('.help')).letterSpacing);
+          assert.notEqual(style, 'normal', 'the new files run');
+          assert.deepEqual(await cacheNames(e), [second]);
+          console.log(`# ${name}: cache before ${first}, after ${second}`);
+        } finally {
+          own.close();
+        }
+      } finally {
+        rmSync(site, {recursive: true, force: true});
+      }
+    });
+
+    if (name === 'chromium') {
+      test('Chromium finds it installable', async () => {
+        const e = await open(urlOf(server));
+        const session = await e.page.createCDPSession();
+        const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+        assert.deepEqual(installabilityErrors, []);
+        const manifest = await session.send('Page.getAppManifest');
+        assert.deepEqual(manifest.errors, []);
+      });
+
+      test('opened from file:// it says how to open it', async () => {
+        const e = await open(`file://${SITE}/index.html`, {waitForFrame: false});
+        const text = await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden && m.textContent),
+                                     {what: 'the message'});
+        assert.match(text, /web server/);
+        // The browser itself reports what file:// refuses; the page adds nothing.
+        e.console = e.console.filter((line) => !/file:|ERR_FAILED/.test(line));
+      });
+    }
+  });
+}
