@@ -315,6 +315,112 @@ for (const name of BROWSERS) {
       }
     });
 
+    test('a press outside the drawing area, released over it, reaches nobody; so do moves of its drag', async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      await e.move(-20, 100);
+      await e.press('left');
+      await e.move(200, 203);  // over the point, with a button the editor never saw pressed
+      await e.release('left');
+      let f = await settled(e);
+      assert.ok(!greySquareAround(f, 200, 200), 'no hover from a foreign drag');
+      await e.move(100, 100);
+      await e.press('middle');
+      await e.release('middle');
+      assert.equal(await e.title(), '100 100');
+      f = await settled(e);
+      assert.equal(count(f, BLACK), 100, 'the foreign release placed nothing');
+    });
+
+    test('the menu: arrows wrap around, it opens inside the view near its edges, and closing it gives the focus back', async () => {
+      const e = await open({width: 720, height: 580});
+      const menuKey = async () => {
+        await e.page.keyboard.down('Shift');
+        await e.key('F10');
+        await e.page.keyboard.up('Shift');
+      };
+      const focused = () => e.page.evaluate(() => document.activeElement && (document.activeElement.id ||
+                                                                            document.activeElement.textContent));
+      await e.page.focus('#canvas');
+      await menuKey();
+      await waitUntil(() => e.menuOpen(), {what: 'the menu by key'});
+      assert.equal(await focused(), 'Hermite');
+      await e.key('ArrowUp');
+      assert.equal(await focused(), 'Clear', 'ArrowUp on the first goes to the last');
+      await e.key('ArrowDown');
+      assert.equal(await focused(), 'Hermite', 'ArrowDown on the last goes to the first');
+      // Each way of closing it leaves the focus on the drawing area, where the menu key opens it again.
+      const closers = {
+        'Escape': () => e.key('Escape'),
+        'a choice': () => e.key('Enter'),
+        'a click elsewhere': async () => {
+          await e.move(50, 400);
+          await e.press('left');
+          await e.release('left');
+        },
+      };
+      for (const [how, close] of Object.entries(closers)) {
+        await close();
+        assert.equal(await e.menuOpen(), false, `closed by ${how}`);
+        assert.equal(await focused(), 'canvas', `the focus back after ${how}`);
+        await menuKey();
+        await waitUntil(() => e.menuOpen(), {what: `the menu by key after ${how}`});
+      }
+      await e.key('Escape');
+      // Near the view's right and bottom edges it still lies wholly inside.
+      const view = await e.page.evaluate(() => [document.documentElement.clientWidth, innerHeight]);
+      const canvas = await e.locate();
+      for (const [x, y] of [[canvas.width - 3, 20], [20, canvas.height - 3], [canvas.width - 3, canvas.height - 3]]) {
+        await e.move(x, y);
+        await e.press('right');
+        await e.release('right');
+        await waitUntil(() => e.menuOpen(), {what: 'the menu'});
+        const box = await e.page.$eval('#menu', (m) => {
+          const r = m.getBoundingClientRect();
+          return [r.left, r.top, r.right, r.bottom];
+        });
+        assert.ok(box[0] >= 0 && box[1] >= 0 && box[2] <= view[0] && box[3] <= view[1],
+                  `the menu opened at (${x}, ${y}) lies inside the view: ${box}`);
+        assert.equal(await e.menuOpen(), true, 'the opening release chose nothing');
+        await e.key('Escape');
+      }
+    });
+
+    test('scrolling keys on the focused drawing area leave the page where it is', async () => {
+      const e = await open({width: 760, height: 400});  // the help text below makes the page scroll
+      const scroll = () => e.page.evaluate(() => [window.scrollX, window.scrollY]);
+      assert.ok(await e.page.evaluate(() => document.documentElement.scrollHeight > innerHeight), 'a page that scrolls');
+      await e.page.focus('#canvas');
+      for (const key of [' ', 'ArrowDown', 'ArrowRight', 'PageDown', 'End']) {
+        await e.key(key);
+        assert.deepEqual(await scroll(), [0, 0], `after ${key}`);
+      }
+    });
+
+    test('a pointer cancelled mid-drag lets go where it was last seen, and the next press starts afresh', async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      await e.move(202, 201);
+      await e.waitFrame((f) => greySquareAround(f, 200, 200), 'the grey square');
+      await e.press('left');
+      await e.waitTitle('202 201');
+      await e.move(260, 240);
+      await e.waitFrame((f) => squareAt(f, 260, 240), 'the point dragged');
+      await e.page.$eval('#canvas', (canvas) => {
+        canvas.dispatchEvent(new PointerEvent('pointercancel', {pointerId: 1, pointerType: 'mouse', bubbles: true}));
+      });
+      await e.waitTitle('260 240');
+      // The browser's own button is still down; the editor's is not: moves do not drag.
+      await e.move(300, 300);
+      await e.release('left');
+      let f = await settled(e);
+      assert.ok(squareAt(f, 260, 240), 'the point stays where the cancel let it go');
+      await click(e, 'left', 400, 100);
+      f = await settled(e);
+      assert.ok(squareAt(f, 400, 100), 'the next press places afresh');
+      assert.ok(!pointAt(f, 300, 300), 'no drag after the cancel');
+    });
+
     test('a lost WebGL context comes back with the editor\'s drawing, and input goes on meanwhile', async () => {
       const e = await open();
       for (const [x, y] of [[100, 100], [200, 100], [200, 200]]) await click(e, 'left', x, y);

@@ -1,0 +1,109 @@
+// Audits in Debian's Chromium: Lighthouse on the page and the embed page
+// (accessibility, best practices and SEO must be 100; performance is the
+// benchmark's), and axe-core on the states Lighthouse never sees: the menu
+// open by mouse and by keyboard, the no-WebGL and missing-.wasm messages,
+// the embed page, each in the light and the dark colour scheme.
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {after, before, describe, test} from 'node:test';
+import {serve, urlOf} from '../../scripts/serve-web.mjs';
+import {launch} from './lib/browsers.mjs';
+import {lighthouseScores} from './lib/lighthouse.mjs';
+import {EditorPage, waitUntil} from './lib/page.mjs';
+import {click} from './lib/session.mjs';
+
+const SITE = process.env.HERMITE_WEB_SITE;
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+let server;
+let hidingServer;
+before(async () => {
+  assert.ok(SITE, 'HERMITE_WEB_SITE must be set: run through scripts/web.sh');
+  server = await serve(SITE);
+  hidingServer = await serve(SITE, {hide: /\.wasm$/});
+});
+after(() => {
+  server.close();
+  hidingServer.close();
+});
+
+describe('Lighthouse', () => {
+  for (const page of ['index.html', 'embed.html']) {
+    test(`${page}: accessibility, best practices and SEO at 100`, async (t) => {
+      const result = await lighthouseScores(`${urlOf(server)}${page}`, {categories: ['accessibility', 'best-practices', 'seo']});
+      t.diagnostic(`${page}: ${JSON.stringify(result.scores)}`);
+      assert.deepEqual(result.scores, {'accessibility': 100, 'best-practices': 100, 'seo': 100},
+                       `failing audits: ${result.failing.join(', ')}`);
+    });
+  }
+});
+
+// axe's violations on the page as it stands, with their nodes, for a message.
+async function axe(page) {
+  await page.evaluate(AXE);  // through the protocol, which the page's policy does not govern
+  const violations = await page.evaluate(() => window.axe.run(document).then((r) => r.violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
+  return violations;
+}
+
+describe('axe-core', () => {
+  let browser;
+  let noWebGL;
+  before(async () => {
+    browser = await launch('chromium');
+    noWebGL = await launch('chromium', {disableWebGL: true});
+  });
+  after(async () => {
+    await browser.close();
+    await noWebGL.close();
+  });
+
+  const STATES = {
+    'the menu opened by mouse': async (b) => {
+      const e = await EditorPage.open(b, urlOf(server));
+      await click(e, 'left', 100, 100);
+      await e.pointAtMenuItem(0, 300, 200);
+      return e;
+    },
+    'the menu opened by keyboard': async (b) => {
+      const e = await EditorPage.open(b, urlOf(server));
+      await e.page.focus('#canvas');
+      await e.page.keyboard.down('Shift');
+      await e.key('F10');
+      await e.page.keyboard.up('Shift');
+      await waitUntil(() => e.menuOpen(), {what: 'the menu'});
+      return e;
+    },
+    'the no-WebGL message': async () => {
+      const e = await EditorPage.open(noWebGL, urlOf(server), {waitForFrame: false});
+      await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden), {what: 'the message'});
+      return e;
+    },
+    'the missing-.wasm message': async (b) => {
+      const e = await EditorPage.open(b, urlOf(hidingServer), {waitForFrame: false});
+      await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden), {what: 'the message'});
+      return e;
+    },
+    'the embed page': async (b) => {
+      const e = await EditorPage.open(b, `${urlOf(server)}embed.html`, {width: 480, height: 360});
+      await click(e, 'left', 100, 100);
+      return e;
+    },
+  };
+  for (const scheme of ['light', 'dark']) {
+    for (const [state, reach] of Object.entries(STATES)) {
+      test(`${state}, ${scheme} scheme: no violations`, async (t) => {
+        const e = await reach(browser);
+        try {
+          await e.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+          const violations = await axe(e.page);
+          t.diagnostic(`${state}, ${scheme}: ${violations.length} violations`);
+          assert.deepEqual(violations, []);
+        } finally {
+          await e.close();
+        }
+      });
+    }
+  }
+});
