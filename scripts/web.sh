@@ -43,4 +43,5 @@ cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 use_test_display
 HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
+    HERMITE_WEB_PHONE_SCREENSHOT=$PWD/build/web-phone-screenshot.png \
     ctest --test-dir build --output-on-failure --verbose --label-regex web

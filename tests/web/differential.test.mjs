@@ -6,6 +6,7 @@
 // lines by slightly different rules; points, squares and colours agree.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
+import {createServer} from 'node:http';
 import {after, before, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
@@ -20,10 +21,17 @@ const MAX_DIFFERING = 0.005;
 
 let server;
 let linux;
+// A host page of another origin, for the embed page's frame.
+const host = {page: ''};
+const hostServer = createServer((request, response) => {
+  response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(host.page);
+});
 
 before(async () => {
   assert.ok(SITE && PROGRAM, 'HERMITE_WEB_SITE and HERMITE_EDITOR must be set: run through scripts/web.sh');
-  server = await serve(SITE);
+  await new Promise((done) => hostServer.listen(0, '127.0.0.1', done));
+  host.url = urlOf(hostServer);
+  server = await serve(SITE, {frameAncestors: [host.url.slice(0, -1)]});
   // First, while no browser window is on the X server to cover it.
   const desktop = await XEditor.start(PROGRAM);
   try {
@@ -33,13 +41,20 @@ before(async () => {
   }
 });
 
-after(() => server && server.close());
+after(() => {
+  server && server.close();
+  hostServer.close();
+});
 
-for (const name of BROWSERS) {
-  test(`${name} plays the session to the Linux build's titles and frames`, async (t) => {
+// The page, and the embed page in a frame of 640 x 480 and the title line.
+const PAGES = [['index.html', null], ['embed.html', {width: 640, height: 480 + 26}]];
+
+for (const name of BROWSERS) for (const [file, view] of PAGES) {
+  test(`${name} plays the session on ${file} to the Linux build's titles and frames`, async (t) => {
     const browser = await launch(name);
     try {
-      const page = await EditorPage.open(browser, urlOf(server));
+      const url = `${urlOf(server)}${file}`;
+      const page = view ? await EditorPage.openFramed(browser, url, host, view) : await EditorPage.open(browser, url);
       const web = await play(page);
       assert.equal(web.length, SESSION.length);
       const counts = [];
@@ -50,14 +65,14 @@ for (const name of BROWSERS) {
         counts.push(differing);
         const allowed = Math.floor(total * MAX_DIFFERING);
         if (unmatched > 0 || differing > allowed) {
-          const stem = `/tmp/hermite-web-differential-${name}-${i}`;
+          const stem = `/tmp/hermite-web-differential-${name}-${file}-${i}`;
           writeFileSync(`${stem}-linux.ppm`, ppm(linux[i].frame));
           writeFileSync(`${stem}-${name}.ppm`, ppm(web[i].frame));
           assert.fail(`after ${what}: ${differing} pixels differ (at most ${allowed}), ${unmatched} of them ` +
                       `not a line one pixel off; frames saved as ${stem}-*.ppm`);
         }
       }
-      t.diagnostic(`${name}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
+      t.diagnostic(`${name}, ${file}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
                    `(of ${linux[0].frame.width * linux[0].frame.height}; most ${Math.max(...counts)})`);
       assert.deepEqual(page.console, [], 'the console stays empty');
       assert.deepEqual(page.errors, [], 'nothing thrown');

@@ -41,6 +41,23 @@ export class EditorPage {
   }
 
   // `frame`: the editor in a frame of `page` (the embed page on a host page).
+  // The page at `url` in an <iframe> of width x height, on a host page of
+  // another origin (`host`, a server whose page this sets) with room around it.
+  static async openFramed(browser, url, host, {width, height}) {
+    host.page = '<!DOCTYPE html><html lang="en"><title>Host</title><body style="margin:60px">' +
+      `<iframe id="editor" title="Hermite Editor" width="${width}" height="${height}" src="${url}"` +
+      ' style="border:0;display:block"></iframe></body></html>';
+    const page = await browser.newPage();
+    await page.setViewport({width: width + 200, height: height + 200});
+    await page.goto(host.url, {waitUntil: 'load'});
+    const frame = await (await page.$('#editor')).contentFrame();
+    const editor = new EditorPage(page, frame);
+    page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
+    page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
+    await editor.ready();
+    return editor;
+  }
+
   constructor(page, frame = null) {
     this.page = page;
     this.doc = frame || page;
