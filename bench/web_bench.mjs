@@ -6,12 +6,18 @@
 // - a Hermite frame at 100 points driven by hover events (each renders a
 //   frame at once), median of 300, with the drawing finished
 //   (a one-pixel readPixels waits for SwiftShader's rasteriser), and its
-//   ratio to the native hover frame.
+//   ratio to the native hover frame;
+// - in one such frame, the calls from wasm into JavaScript (every import
+//   wrapped with a counter) and the WebGL calls (every method of the
+//   context wrapped);
+// - Lighthouse's performance score and metrics, mobile preset (median of
+//   5) and desktop preset (one run). HERMITE_BENCH_LIGHTHOUSE=0 skips them.
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 import {serve, urlOf} from '../scripts/serve-web.mjs';
 import {launch} from '../tests/web/lib/browsers.mjs';
+import {lighthouseScores} from '../tests/web/lib/lighthouse.mjs';
 import {EditorPage} from '../tests/web/lib/page.mjs';
 import {chooseMenuItem, click} from '../tests/web/lib/session.mjs';
 
@@ -27,8 +33,37 @@ const core = ['index.html', 'hermite-editor.js', 'hermite-editor.wasm'];
 const weight = core.reduce((sum, file) => sum + gz(file), 0);
 const folder = readdirSync(site).reduce((sum, file) => sum + gz(file), 0);
 console.log(`page weight, html + js + wasm gzip'd: ${(weight / 1024).toFixed(1)} KiB ` +
-            `(${core.map((f) => `${f} ${gz(f)}`).join(', ')} bytes)  (target <= 64 KiB)`);
+            `(${core.map((f) => `${f} ${gz(f)}`).join(', ')} bytes)  (target <= 20 KiB)`);
 console.log(`whole folder gzip'd: ${(folder / 1024).toFixed(1)} KiB`);
+
+// Counters on every import of the module and every WebGL method, set up
+// before the page's scripts run; counting starts when the bench says so.
+function countCalls() {
+  window.__calls = {imports: 0, webgl: 0, counting: false};
+  const proto = WebGLRenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(proto)) {
+    const descriptor = Object.getOwnPropertyDescriptor(proto, name);
+    if (typeof descriptor.value !== 'function' || name === 'constructor') continue;
+    const real = descriptor.value;
+    proto[name] = function(...args) {
+      if (window.__calls.counting) ++window.__calls.webgl;
+      return real.apply(this, args);
+    };
+  }
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function(source, imports) {
+    for (const space of Object.values(imports || {})) {
+      for (const [name, value] of Object.entries(space)) {
+        if (typeof value !== 'function') continue;
+        space[name] = function(...args) {
+          if (window.__calls.counting) ++window.__calls.imports;
+          return value.apply(this, args);
+        };
+      }
+    }
+    return instantiate.call(WebAssembly, source, imports);
+  };
+}
 
 const server = await serve(site);
 const browser = await launch('chromium');
@@ -40,9 +75,9 @@ try {
     await e.close();
   }
   console.log(`navigation to first frame, headless Chromium: median ${median(firstFrames).toFixed(1)} ms ` +
-              `(of ${firstFrames.map((t) => t.toFixed(0)).join(' ')})  (target <= 1000 ms)`);
+              `(of ${firstFrames.map((t) => t.toFixed(0)).join(' ')})  (target <= 200 ms)`);
 
-  const e = await EditorPage.open(browser, urlOf(server));
+  const e = await EditorPage.open(browser, urlOf(server), {beforeLoad: countCalls});
   for (let i = 0; i < 100; ++i) {
     const x = 20 + 60 * (i % 10);
     const y = 20 + 44 * Math.floor(i / 10) + (i % 2) * 15;
@@ -71,13 +106,53 @@ try {
   }, 300, finish);
   const frame = median(await measure(true));
   const calls = median(await measure(false));
-  let line = `Hermite frame, 100 points, by hover, headless Chromium (SwiftShader): median ${frame.toFixed(2)} ms  ` +
-             '(target <= 16.7 ms)';
+  let line = `Hermite frame, 100 points, by hover, headless Chromium (SwiftShader): median ${frame.toFixed(2)} ms`;
   line += `\n  of which the editor's code and the GL calls, before rasterising: ${calls.toFixed(2)} ms`;
-  if (nativeMs) line += `\n  vs the native hover frame ${Number(nativeMs).toFixed(2)} ms (Mesa llvmpipe): ratio ${(frame / nativeMs).toFixed(2)}`;
+  if (nativeMs) {
+    line += `\n  vs the native hover frame ${Number(nativeMs).toFixed(2)} ms (Mesa llvmpipe): ` +
+            `ratio ${(frame / nativeMs).toFixed(2)}  (target <= 0.5)`;
+  }
   console.log(line);
+  const calls1 = await e.page.evaluate(() => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    window.__calls.imports = window.__calls.webgl = 0;
+    window.__calls.counting = true;
+    canvas.dispatchEvent(new PointerEvent('pointermove', {
+      clientX: box.left + 21, clientY: box.top + 21, pointerType: 'mouse', button: -1, buttons: 0, bubbles: true,
+    }));
+    window.__calls.counting = false;
+    return window.__calls;
+  });
+  console.log(`calls from wasm into JavaScript per Hermite/100 hover frame: ${calls1.imports}  (target <= 40)`);
+  console.log(`WebGL calls per Hermite/100 hover frame: ${calls1.webgl}  (target <= 40)`);
   await e.close();
 } finally {
   await browser.close();
-  server.close();
 }
+
+if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
+  const runs = [];
+  for (let i = 0; i < 5; ++i) runs.push(await lighthouseScores(urlOf(server), {categories: ['performance']}));
+  const middle = [...runs].sort((a, b) => a.scores.performance - b.scores.performance)[2];
+  const ms = (value) => `${Math.round(value)} ms`;
+  console.log(`Lighthouse 12.2.3, mobile preset, performance: median ${middle.scores.performance} ` +
+              `(of ${runs.map((r) => r.scores.performance).join(' ')})  (target >= 95)`);
+  console.log(`  total blocking time: median ${ms(median(runs.map((r) => r.metrics['total-blocking-time'])))} ` +
+              `(of ${runs.map((r) => ms(r.metrics['total-blocking-time'])).join(' ')})  (target <= 200 ms)`);
+  console.log(`  the median run: FCP ${ms(middle.metrics['first-contentful-paint'])}, ` +
+              `LCP ${ms(middle.metrics['largest-contentful-paint'])}, speed index ${ms(middle.metrics['speed-index'])}, ` +
+              `CLS ${middle.metrics['cumulative-layout-shift'].toFixed(3)}`);
+  for (const page of ['', 'embed.html']) {
+    const desktop = await lighthouseScores(`${urlOf(server)}${page}`, {categories: ['performance'], desktop: true});
+    console.log(`Lighthouse desktop preset, ${page || 'index.html'}: performance ${desktop.scores.performance}, ` +
+                `TBT ${ms(desktop.metrics['total-blocking-time'])}, FCP ${ms(desktop.metrics['first-contentful-paint'])}, ` +
+                `LCP ${ms(desktop.metrics['largest-contentful-paint'])}`);
+  }
+  const embed = [];
+  for (let i = 0; i < 5; ++i) embed.push(await lighthouseScores(`${urlOf(server)}embed.html`, {categories: ['performance']}));
+  console.log(`Lighthouse mobile preset, embed.html, performance: ` +
+              `median ${median(embed.map((r) => r.scores.performance))} (of ${embed.map((r) => r.scores.performance).join(' ')}), ` +
+              `TBT median ${ms(median(embed.map((r) => r.metrics['total-blocking-time'])))}`);
+}
+server.close();

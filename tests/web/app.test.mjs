@@ -87,11 +87,20 @@ for (const name of BROWSERS) {
         await e.waitTitle('100 100');
         await e.waitFrame((f) => squareAt(f, 200, 200), 'the point, 20 device pixels a side');
         if (process.env.HERMITE_WEB_PHONE_SCREENSHOT) {
-          await e.touchStart(300, 400);
+          // The README's picture: four points and the curve, chosen by a long press.
+          for (const [x, y] of [[180, 260], [300, 380], [70, 420]]) {
+            await e.touchStart(x, y);
+            await e.touchEnd();
+            await e.waitTitle(`${x} ${y}`);
+          }
+          await e.touchStart(320, 60);
+          await sleep(800);
           await e.touchEnd();
-          await e.touchStart(200, 300);
+          const item = await e.menuItem(0);
+          await e.touchStart(item.x, item.y);
           await e.touchEnd();
-          await e.waitTitle('200 300');
+          await e.waitFrame((f) => count(f, CURVE_RED) > 200, 'the curve');
+          await e.page.evaluate(() => document.activeElement.blur());
           writeFileSync(process.env.HERMITE_WEB_PHONE_SCREENSHOT, await e.page.screenshot({type: 'png'}));
         }
         // A desktop window: the grip's choice shows as far as the view allows.
