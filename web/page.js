@@ -1,7 +1,8 @@
 // The page's start: it fetches the editor's program, hermite-editor.wasm,
 // and only then runs hermite-editor.js, which instantiates it from
 // Module.wasm; both with this build's ?v= query, as the page asked for this
-// file. It registers the service worker that keeps the site for offline use. Kept in a file of its own so the Content-Security-Policy can
+// file. Once the editor has drawn, it registers the service worker that
+// keeps the site for offline use. Kept in a file of its own so the Content-Security-Policy can
 // forbid inline script. Whatever goes wrong, loading or later, gives one
 // clear message on the page and nothing thrown.
 'use strict';
@@ -39,9 +40,17 @@ var Module = {
                 'and open it through that.');
     return;
   }
-  if ('serviceWorker' in navigator) {
-    // Without it the page still works, only not offline: a refusal is no fault.
-    navigator.serviceWorker.register('sw.js').catch(function() {});
+  if ('serviceWorker' in navigator && typeof PerformanceObserver == 'function') {
+    // Once the editor has drawn, and the browser is idle, so that it takes
+    // nothing from the start. Without it the page still works, only not
+    // offline: a refusal is no fault.
+    new PerformanceObserver(function(list, observer) {
+      if (!list.getEntriesByName('hermite-first-frame').length) return;
+      observer.disconnect();
+      (window.requestIdleCallback || setTimeout)(function() {
+        navigator.serviceWorker.register('sw.js').catch(function() {});
+      });
+    }).observe({type: 'mark'});
   }
 
   fetch(new URL('hermite-editor.wasm' + self.search, self), {credentials: 'same-origin'})

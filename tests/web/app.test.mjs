@@ -244,7 +244,7 @@ for (const name of BROWSERS) {
       await e.waitFrame((f) => count(f, CURVE_RED) > 100, 'the curve, offline');
     });
 
-    test('a new build replaces the old one at the next visit, leaving one cache', async () => {
+    test('a new build replaces the old one at the next visit, leaving one cache', async (t) => {
       const site = mkdtempSync(join(tmpdir(), 'hermite-site-'));
       try {
         cpSync(SITE, site, {recursive: true});
@@ -276,7 +276,7 @@ for (const name of BROWSERS) {
           const style = await e.page.evaluate(() => getComputedStyle(document.querySelector('.help')).letterSpacing);
           assert.notEqual(style, 'normal', 'the new files run');
           assert.deepEqual(await cacheNames(e), [second]);
-          console.log(`# ${name}: cache before ${first}, after ${second}`);
+          t.diagnostic(`${name}: cache before ${first}, after ${second}`);
         } finally {
           own.close();
         }
