@@ -321,9 +321,11 @@ for (const name of BROWSERS) {
       await e.move(-20, 100);
       await e.press('left');
       await e.move(200, 203);  // over the point, with a button the editor never saw pressed
-      await e.release('left');
-      let f = await settled(e);
+      let f = await e.settledFrame();
       assert.ok(!greySquareAround(f, 200, 200), 'no hover from a foreign drag');
+      await e.release('left');
+      f = await e.settledFrame();
+      assert.equal(await e.title(), '200 200', 'the release reached nobody');
       await e.move(100, 100);
       await e.press('middle');
       await e.release('middle');
@@ -333,7 +335,8 @@ for (const name of BROWSERS) {
     });
 
     test('the menu: arrows wrap around, it opens inside the view near its edges, and closing it gives the focus back', async () => {
-      const e = await open({width: 720, height: 580});
+      // Low enough for the narrow margin, so the drawing area reaches near the view's bottom.
+      const e = await open({width: 720, height: 450});
       const menuKey = async () => {
         await e.page.keyboard.down('Shift');
         await e.key('F10');
@@ -381,6 +384,12 @@ for (const name of BROWSERS) {
         });
         assert.ok(box[0] >= 0 && box[1] >= 0 && box[2] <= view[0] && box[3] <= view[1],
                   `the menu opened at (${x}, ${y}) lies inside the view: ${box}`);
+        const p = e.at(x, y);
+        const underPointer = await e.page.evaluate((px, py) => {
+          const target = document.elementFromPoint(px, py);
+          return Boolean(target && target.closest('[role=menuitem]'));
+        }, p.x, p.y);
+        assert.equal(underPointer, false, `the menu opened at (${x}, ${y}) puts no item under the pointer: ${box}`);
         assert.equal(await e.menuOpen(), true, 'the opening release chose nothing');
         await e.key('Escape');
       }
@@ -389,10 +398,17 @@ for (const name of BROWSERS) {
     test('scrolling keys on the focused drawing area leave the page where it is', async () => {
       const e = await open({width: 760, height: 400});  // the help text below makes the page scroll
       const scroll = () => e.page.evaluate(() => [window.scrollX, window.scrollY]);
-      assert.ok(await e.page.evaluate(() => document.documentElement.scrollHeight > innerHeight), 'a page that scrolls');
+      // The same keys scroll the page from elsewhere (smoothly: the scroll is read after a while).
+      const settle = () => sleep(400);
+      await e.page.evaluate(() => document.activeElement && document.activeElement.blur());
+      await e.key('PageDown');
+      await settle();
+      assert.notDeepEqual(await scroll(), [0, 0], 'PageDown scrolls the page from its body');
+      await e.page.evaluate(() => window.scrollTo(0, 0));
       await e.page.focus('#canvas');
       for (const key of [' ', 'ArrowDown', 'ArrowRight', 'PageDown', 'End']) {
         await e.key(key);
+        await settle();
         assert.deepEqual(await scroll(), [0, 0], `after ${key}`);
       }
     });
