@@ -7,12 +7,11 @@ import {execFileSync} from 'node:child_process';
 import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {createServer} from 'node:http';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {count, CURVE_RED, squareAt} from './lib/frames.mjs';
-import {EditorPage, waitUntil} from './lib/page.mjs';
+import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
 import {chooseMenuItem, click} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -129,26 +128,15 @@ for (const name of BROWSERS) {
     }
 
     test('the embed page fills a frame on another origin, and works there', async () => {
-      // A course page on another origin, with no policy of its own.
-      let hostPage = '';
-      const hostServer = createServer((request, response) => {
-        response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(hostPage);
-      });
-      await new Promise((done) => hostServer.listen(0, '127.0.0.1', done));
+      const host = await serveHost();
       try {
-        const allowed = await serve(SITE, {frameAncestors: [urlOf(hostServer).slice(0, -1)]});
+        const allowed = await serve(SITE, {frameAncestors: [host.origin]});
         try {
-          hostPage = '<!DOCTYPE html><html lang="en"><title>Course</title><body>' +
-            '<p>Notes</p><iframe id="editor" title="Hermite Editor" width="480" height="360" ' +
-            `src="${urlOf(allowed)}embed.html"></iframe><p style="height:1500px">More notes</p></body></html>`;
-          const page = await browser.newPage();
-          await page.setViewport({width: 900, height: 700});
-          await page.goto(urlOf(hostServer), {waitUntil: 'load'});
-          const handle = await page.$('#editor');
-          const frame = await handle.contentFrame();
-          const e = new EditorPage(page, frame);
+          // A course page that scrolls, with the editor in a 480 x 360 frame.
+          const e = await EditorPage.openFramed(browser, `${urlOf(allowed)}embed.html`, host,
+                                                {width: 480, height: 360, below: '<p style="height:1500px">Notes</p>'});
           pages.push(e);
-          await e.ready();
+          const {page, doc: frame} = e;
           const size = await frame.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight]);
           assert.deepEqual(size, [480, 360 - 26], 'the frame less the title line');
           await click(e, 'left', 100, 100);
@@ -186,7 +174,7 @@ for (const name of BROWSERS) {
           allowed.close();
         }
       } finally {
-        hostServer.close();
+        host.server.close();
       }
     });
 

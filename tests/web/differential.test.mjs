@@ -6,12 +6,11 @@
 // lines by slightly different rules; points, squares and colours agree.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
-import {createServer} from 'node:http';
 import {after, before, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {compareFrames, ppm} from './lib/frames.mjs';
-import {EditorPage} from './lib/page.mjs';
+import {EditorPage, serveHost} from './lib/page.mjs';
 import {play, SESSION} from './lib/session.mjs';
 import {XEditor} from './lib/x-editor.mjs';
 
@@ -22,16 +21,12 @@ const MAX_DIFFERING = 0.005;
 let server;
 let linux;
 // A host page of another origin, for the embed page's frame.
-const host = {page: ''};
-const hostServer = createServer((request, response) => {
-  response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(host.page);
-});
+let host;
 
 before(async () => {
   assert.ok(SITE && PROGRAM, 'HERMITE_WEB_SITE and HERMITE_EDITOR must be set: run through scripts/web.sh');
-  await new Promise((done) => hostServer.listen(0, '127.0.0.1', done));
-  host.url = urlOf(hostServer);
-  server = await serve(SITE, {frameAncestors: [host.url.slice(0, -1)]});
+  host = await serveHost();
+  server = await serve(SITE, {frameAncestors: [host.origin]});
   // First, while no browser window is on the X server to cover it.
   const desktop = await XEditor.start(PROGRAM);
   try {
@@ -43,7 +38,7 @@ before(async () => {
 
 after(() => {
   server && server.close();
-  hostServer.close();
+  host && host.server.close();
 });
 
 // The page, and the embed page in a frame of 640 x 480 and the title line.

@@ -3,6 +3,7 @@
 // title read back, frames taken as screenshots of the drawing area. It also
 // collects what the page must never show: console messages, uncaught
 // errors and Content-Security-Policy violations.
+import {createServer} from 'node:http';
 import {decodePng} from './png.mjs';
 
 export const FIRST_TITLE = 'Hermite(24681357,Tovan)';
@@ -17,6 +18,20 @@ export async function waitUntil(check, {timeout = 5000, what = 'a condition'} = 
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await sleep(10);
   }
+}
+
+// A host page on another origin (a course page, say), with no policy of its
+// own: a server on 127.0.0.1 that answers every request with `host.page`,
+// which openFramed sets. `origin` is what the embed page must allow.
+export async function serveHost() {
+  const host = {page: ''};
+  host.server = createServer((request, response) => {
+    response.writeHead(200, {'Content-Type': 'text/html; charset=utf-8'}).end(host.page);
+  });
+  await new Promise((done) => host.server.listen(0, '127.0.0.1', done));
+  host.origin = `http://127.0.0.1:${host.server.address().port}`;
+  host.url = `${host.origin}/`;
+  return host;
 }
 
 export class EditorPage {
@@ -40,13 +55,12 @@ export class EditorPage {
     return editor;
   }
 
-  // `frame`: the editor in a frame of `page` (the embed page on a host page).
-  // The page at `url` in an <iframe> of width x height, on a host page of
-  // another origin (`host`, a server whose page this sets) with room around it.
-  static async openFramed(browser, url, host, {width, height}) {
+  // The page at `url` in an <iframe> of width x height, on a page of
+  // `host` (serveHost) with room around it and `below` after the frame.
+  static async openFramed(browser, url, host, {width, height, below = ''}) {
     host.page = '<!DOCTYPE html><html lang="en"><title>Host</title><body style="margin:60px">' +
       `<iframe id="editor" title="Hermite Editor" width="${width}" height="${height}" src="${url}"` +
-      ' style="border:0;display:block"></iframe></body></html>';
+      ` style="border:0;display:block"></iframe>${below}</body></html>`;
     const page = await browser.newPage();
     await page.setViewport({width: width + 200, height: height + 200});
     await page.goto(host.url, {waitUntil: 'load'});
@@ -58,6 +72,7 @@ export class EditorPage {
     return editor;
   }
 
+  // `frame`: the editor in a frame of `page` (the embed page on a host page).
   constructor(page, frame = null) {
     this.page = page;
     this.doc = frame || page;
