@@ -114,7 +114,7 @@ start_private_display() {
     done
     # -noreset: otherwise the server resets whenever its last client leaves,
     # refusing connections meanwhile, as happens between two tests.
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb ":$number" -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     BACKGROUND_PIDS+=("$!")
     wait_until_ready "$!" "a virtual X server (Xvfb :$number)" test -e "/tmp/.X11-unix/X$number"
     PRIVATE_DISPLAY=":$number"

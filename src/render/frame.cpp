@@ -7,6 +7,10 @@
 namespace {
 constexpr float POINT_SIZE = 10.0f;
 
+// The point size is the one size GL takes in device pixels rather than
+// drawing units.
+float pointScale = 1.0f;
+
 void drawSelectionSquare(int x, int y) {
     glColor3f(0.5f, 0.5f, 0.5f);
     glBegin(GL_QUADS);
@@ -42,10 +46,12 @@ void drawControlPolygon() {
 }
 }  // namespace
 
+void setPointScale(double scale) { pointScale = static_cast<float>(scale); }
+
 void display() {
     glClear(GL_COLOR_BUFFER_BIT);
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glPointSize(POINT_SIZE);
+    glPointSize(POINT_SIZE * pointScale);
     drawControlPoints();
     drawControlPolygon();
     switch (editor.drawMode) {

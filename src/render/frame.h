@@ -4,3 +4,7 @@
 #pragma once
 
 void display();
+
+// Device pixels per drawing unit, so that point squares keep their size in
+// units on a scaled desktop; 1 unless the window shell says otherwise.
+void setPointScale(double scale);

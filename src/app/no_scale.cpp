@@ -1,0 +1,8 @@
+// Platforms that scale for the program: a browser gives its drawing units
+// in CSS pixels and scales the canvas itself (web/), so here one drawing
+// unit is one of the toolkit's pixels.
+#include "app/display_scale.h"
+
+double readDesktopScale() { return MIN_DISPLAY_SCALE; }
+
+void followWindowScale() {}
