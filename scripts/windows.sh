@@ -79,6 +79,7 @@ fi
 stage "building the Linux build and its tests"
 rm -rf "$WINDOWS_DIR/test"
 cmake --build --preset windows --target installer-next-version >/dev/null
+cmake --build --preset windows --target send_dpi_changed >/dev/null
 next_msi=$(echo "$WINDOWS_DIR"/test/hermite-editor-*-x64.msi)
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" wine64
 cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
@@ -104,5 +105,5 @@ EXIT_COMMANDS+=('"$WINESERVER" -k 2>/dev/null' 'rm -rf "$WINEPREFIX"')
 "$WINESERVER" -p
 
 stage "running the Windows tests under Wine"
-HERMITE_WINDOWS_EXE=$exe HERMITE_WINDOWS_MSI=$msi HERMITE_WINDOWS_NEXT_MSI=$next_msi HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows
+HERMITE_WINDOWS_DPI_HELPER=$WINDOWS_DIR/send_dpi_changed.exe HERMITE_WINDOWS_EXE=$exe HERMITE_WINDOWS_MSI=$msi HERMITE_WINDOWS_NEXT_MSI=$next_msi HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows
 stage "done"

@@ -30,7 +30,8 @@ void clickAndSettle(EditorWindow& e, unsigned button, int x, int y) {
 }
 
 void waitForGrey(EditorWindow& e, int x, int y) {
-    ASSERT_TRUE(e.waitForFrame([&](const PixelImage& f) { return greySquareAround(f, x, y); }));
+    ASSERT_TRUE(e.waitForFrame(
+        [&](const PixelImage& f) { return greySquareAround(f, e.device(x), e.device(y), e.scale()); }));
 }
 
 void choose(XSession& x, EditorWindow& e, bool onWindows, int index) {
@@ -61,7 +62,8 @@ const Step SESSION[] = {
          e.press(LEFT, 303, 296);
          e.moveTo(350, 250);
          e.moveTo(400, 220);
-         ASSERT_TRUE(e.waitForFrame([](const PixelImage& f) { return squareAt(f, 400, 220); }));
+         ASSERT_TRUE(e.waitForFrame(
+             [&](const PixelImage& f) { return squareAt(f, e.device(400), e.device(220), e.scale()); }));
          e.release(LEFT, 400, 220);
          e.settled();
      }},
@@ -91,9 +93,9 @@ const Step SESSION[] = {
 size_t sessionLength() { return std::size(SESSION); }
 
 std::vector<Snapshot> playSession(XSession& x, const std::vector<std::string>& command,
-                                  std::chrono::milliseconds startTimeout, bool windowsMenu) {
+                                  std::chrono::milliseconds startTimeout, bool windowsMenu, double scale) {
     std::vector<Snapshot> snapshots;
-    EditorWindow e(x, command, startTimeout);
+    EditorWindow e(x, command, startTimeout, scale);
     if (!e.started()) {
         return snapshots;
     }

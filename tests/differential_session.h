@@ -24,10 +24,10 @@ struct Snapshot {
 size_t sessionLength();
 
 // Starts the command's editor and plays the session on it (choosing from
-// its menu as on Windows when asked); the snapshot after each step, fewer
-// when a step failed.
+// its menu as on Windows when asked) at the desktop scale it is started on;
+// the snapshot after each step, fewer when a step failed.
 std::vector<Snapshot> playSession(XSession& x, const std::vector<std::string>& command,
-                                  std::chrono::milliseconds startTimeout, bool windowsMenu);
+                                  std::chrono::milliseconds startTimeout, bool windowsMenu, double scale = 1.0);
 
 // The two plays must agree at every step: equal titles, and every pixel
 // equal, or with `linePixelsOff` > 0 at most that many pixels a frame that

@@ -5,6 +5,7 @@
 #include "editor_window.h"
 // clang-format on
 
+#include <cmath>
 #include <cstdlib>
 
 using std::chrono::milliseconds;
@@ -20,7 +21,8 @@ std::string requiredEnvironment(const char* name, const char* script) {
     return value;
 }
 
-EditorWindow::EditorWindow(XSession& x, std::vector<std::string> command, milliseconds startTimeout) : x_(x) {
+EditorWindow::EditorWindow(XSession& x, std::vector<std::string> command, milliseconds startTimeout, double scale)
+    : x_(x), scale_(scale) {
     // Park the pointer off the window so that the start sees no hover.
     x_.moveTo(5, 5);
     process_ = std::make_unique<EditorProcess>(command);
@@ -45,7 +47,9 @@ EditorWindow::~EditorWindow() {
     }
 }
 
-void EditorWindow::moveTo(int x, int y) { x_.moveTo(origin_.x + x, origin_.y + y); }
+int EditorWindow::device(int units) const { return static_cast<int>(std::ceil(units * scale_)); }
+
+void EditorWindow::moveTo(int x, int y) { x_.moveTo(origin_.x + device(x), origin_.y + device(y)); }
 
 void EditorWindow::press(unsigned button, int x, int y) {
     x_.press(button);
@@ -90,16 +94,21 @@ std::pair<int, int> EditorWindow::chooseMenuItem(int index, int x, int y) {
     // goes to the editor's window like any other.
     EXPECT_TRUE(x_.waitUntil([&] { return !x_.viewable(item.menu); })) << "the menu did not close";
     x_.release(LEFT);
-    const std::pair<int, int> at{item.x - origin_.x, item.y - origin_.y};
+    const std::pair<int, int> at{static_cast<int>(std::floor((item.x - origin_.x) / scale_)),
+                                 static_cast<int>(std::floor((item.y - origin_.y) / scale_))};
     EXPECT_TRUE(x_.waitForTitle(window_, titleFor(at.first, at.second)))
         << "expected " << titleFor(at.first, at.second) << ", title " << x_.title(window_);
     return at;
 }
 
-bool squareAt(const PixelImage& f, int x, int y) { return f.count(BLACK, x - 5, y - 5, x + 4, y + 4) >= 90; }
+bool squareAt(const PixelImage& f, int x, int y, double scale) {
+    const int half = static_cast<int>(5 * scale);
+    return f.count(BLACK, x - half, y - half, x + half - 1, y + half - 1) >= 0.9 * (2 * half) * (2 * half);
+}
 
-bool greySquareAround(const PixelImage& f, int x, int y) {
-    return f.count(SELECTION_GREY, x - 10, y - 10, x + 9, y + 9) >= 250;
+bool greySquareAround(const PixelImage& f, int x, int y, double scale) {
+    const int half = static_cast<int>(10 * scale);
+    return f.count(SELECTION_GREY, x - half, y - half, x + half - 1, y + half - 1) >= 0.625 * (2 * half) * (2 * half);
 }
 
 bool allWhite(const PixelImage& f) { return f.width() > 0 && f.count(WHITE) == f.width() * f.height(); }

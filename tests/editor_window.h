@@ -29,7 +29,11 @@ class EditorWindow {
 public:
     // Starts the command (the program first, then its arguments) and waits
     // for its first white frame; failures are reported through GoogleTest.
-    EditorWindow(XSession& x, std::vector<std::string> command, std::chrono::milliseconds startTimeout);
+    // `scale`: the desktop's device pixels per logical pixel, which the
+    // editor is expected to follow; positions given here and titles are
+    // logical, and the pointer goes to the first device pixel of each.
+    EditorWindow(XSession& x, std::vector<std::string> command, std::chrono::milliseconds startTimeout,
+                 double scale = 1.0);
     // Ends the process and waits for its window to go, so that the next
     // window with the first title is another one.
     ~EditorWindow();
@@ -40,9 +44,15 @@ public:
     Window window() const { return window_; }
     // The drawing area, in root coordinates.
     const WindowGeometry& origin() const { return origin_; }
+    // Reads the drawing area's place and size again, after the window moved.
+    void relocate() { origin_ = x_.geometry(window_); }
     EditorProcess& process() { return *process_; }
     std::string title() const { return x_.title(window_); }
     PixelImage grab() const { return x_.grab(window_); }
+
+    double scale() const { return scale_; }
+    // The device position, from the drawing area's corner, of a logical one.
+    int device(int units) const;
 
     void moveTo(int x, int y);
     // Each waits for the title that the button event writes.
@@ -80,8 +90,10 @@ private:
     std::unique_ptr<EditorProcess> process_;
     Window window_ = 0;
     WindowGeometry origin_{};
+    double scale_ = 1.0;
 };
 
-bool squareAt(const PixelImage& f, int x, int y);
-bool greySquareAround(const PixelImage& f, int x, int y);
+// At device position (x, y) of a frame drawn at `scale`.
+bool squareAt(const PixelImage& f, int x, int y, double scale = 1.0);
+bool greySquareAround(const PixelImage& f, int x, int y, double scale = 1.0);
 bool allWhite(const PixelImage& f);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,6 +144,77 @@ TEST(LinuxAndWindowsBuilds, PlayTheSameSessionToIdenticalFramesAndTitles) {
     const std::vector<Snapshot> windows = playSession(x, windowsCommand(), WINE_START_TIMEOUT, true);
     ASSERT_EQ(windows.size(), sessionLength()) << "the Windows build did not finish the session";
     expectIdenticalSessions(linux, windows, "windows");
+}
+
+// Windows at 200 %: the prefix's LogPixels, which Wine reports as the
+// screen's and the window's DPI, set for the test and put back after it.
+class WindowsAt200Percent : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(setLogPixels("192"), 0) << "wine reg add failed"; }
+    void TearDown() override { EXPECT_EQ(setLogPixels("96"), 0) << "wine reg add failed"; }
+
+    static int setLogPixels(const std::string& dpi) {
+        const std::vector<std::string> wine = windowsCommand();
+        const std::string command = "'" + wine[0] + "' reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t " +
+                                    "REG_DWORD /d " + dpi + " /f >/dev/null 2>&1";
+        return std::system(command.c_str());
+    }
+};
+
+TEST_F(WindowsAt200Percent, OpensTwiceAsLargeTitlesInLogicalPixelsAndFollowsAChangeOfScale) {
+    XSession x;
+    EditorWindow e(x, windowsCommand(), WINE_START_TIMEOUT, 2.0);
+    ASSERT_TRUE(e.started());
+    EXPECT_EQ(e.origin().width, 1280);
+    EXPECT_EQ(e.origin().height, 960);
+    // 201 device pixels from the corner are logical 100.
+    x.moveTo(e.origin().x + 201, e.origin().y + 161);
+    e.press(LEFT, 100, 80);
+    e.release(LEFT, 100, 80);
+    ASSERT_TRUE(e.waitForFrame([&](const PixelImage& f) { return squareAt(f, 200, 160, 2.0); }));
+    EXPECT_EQ(e.settled().count(BLACK), 400) << "a point is 20 device pixels a side";
+
+    // The window moves to a monitor at 150 %: Windows suggests a rectangle,
+    // which the window must take, and everything follows scale 1.5.
+    const char* helper = std::getenv("HERMITE_WINDOWS_DPI_HELPER");
+    ASSERT_NE(helper, nullptr) << "HERMITE_WINDOWS_DPI_HELPER is not set: run through scripts/windows.sh";
+    const std::vector<std::string> wine = windowsCommand();
+    const std::string send = "'" + wine[0] + "' '" + helper + "' '" + e.title() + "' 144 40 30 1040 800";
+    ASSERT_EQ(std::system(send.c_str()), 0) << "the window did not take the suggested rectangle";
+    ASSERT_TRUE(x.waitUntil([&] {
+        e.relocate();
+        return e.origin().width < 1280;
+    })) << "the drawing area did not shrink";
+    const int left = e.origin().x;
+    const int top = e.origin().y;
+    // Device 301 is logical 200 at 1.5.
+    x.moveTo(left + 301, top + 301);
+    e.press(MIDDLE, 200, 200);
+    e.release(MIDDLE, 200, 200);
+    ASSERT_TRUE(e.waitForFrame([&](const PixelImage& f) {
+        return f.count(BLACK) == 225 && squareAt(f, 150, 120, 1.5);
+    })) << "the point, at logical (100, 80), is 15 device pixels a side at (150, 120)";
+    // Its pick box is still 10 logical pixels: 15 device pixels away.
+    x.moveTo(left + 164, top + 134);
+    ASSERT_TRUE(e.waitForFrame([&](const PixelImage& f) {
+        return f.count(SELECTION_GREY) == 900 - 225 && greySquareAround(f, 150, 120, 1.5);
+    })) << "the grey square is 30 device pixels a side";
+}
+
+TEST_F(WindowsAt200Percent, PlaysTheSessionToTheLinuxBuildsFramesAndTitlesAtScale2) {
+    XSession x;
+    const std::vector<Snapshot> linux =
+        playSession(x, {"/usr/bin/env", "GDK_SCALE=2", HERMITE_EDITOR_PATH}, milliseconds(10000), false, 2.0);
+    ASSERT_EQ(linux.size(), sessionLength()) << "the Linux build did not finish the session";
+    const std::vector<Snapshot> windows = playSession(x, windowsCommand(), WINE_START_TIMEOUT, true, 2.0);
+    ASSERT_EQ(windows.size(), sessionLength()) << "the Windows build did not finish the session";
+    const std::vector<int> counts = expectIdenticalSessions(linux, windows, "windows-at-2");
+    std::string shown;
+    for (const int n : counts) {
+        shown += std::to_string(n) + " ";
+    }
+    RecordProperty("differing", shown);
+    std::cout << "differing pixels after each step at scale 2: " << shown << "\n";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/display_scale.h"
 #include "app/toolkit.h"
 #include "app/window.h"
+#include "editor/editor.h"
 
 namespace {
 WNDPROC toolkitProcedure = nullptr;
@@ -76,9 +77,9 @@ void followWindowScale() {
         GetWindowRect(window, &frame);
         RECT client{};
         GetClientRect(window, &client);
-        // The client area at the new scale, the frame's border kept.
-        const int width = toDevicePixels(INITIAL_WINDOW_WIDTH, scale) + (frame.right - frame.left) - client.right;
-        const int height = toDevicePixels(INITIAL_WINDOW_HEIGHT, scale) + (frame.bottom - frame.top) - client.bottom;
+        // The same logical size at the new scale, the frame's border kept.
+        const int width = toDevicePixels(editor.windowWidth, scale) + (frame.right - frame.left) - client.right;
+        const int height = toDevicePixels(editor.windowHeight, scale) + (frame.bottom - frame.top) - client.bottom;
         SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
         takeScale(window, scale);
     }
