@@ -20,6 +20,8 @@ const MAX_DIFFERING = 0.005;
 
 let server;
 let linux;
+// The Linux build on a desktop at 200 %, for the page at devicePixelRatio 2.
+let linuxAt2;
 // A host page of another origin, for the embed page's frame.
 let host;
 
@@ -34,6 +36,12 @@ before(async () => {
   } finally {
     await desktop.close();
   }
+  const scaled = await XEditor.start(PROGRAM, {scale: 2});
+  try {
+    linuxAt2 = await play(scaled);
+  } finally {
+    await scaled.close();
+  }
 });
 
 after(() => {
@@ -41,34 +49,38 @@ after(() => {
   host && host.server.close();
 });
 
-// The page, and the embed page in a frame of 640 x 480 and the title line.
-const PAGES = [['index.html', null], ['embed.html', {width: 640, height: 480 + 26}]];
+// The page, the embed page in a frame of 640 x 480 and the title line, and
+// the page at devicePixelRatio 2 against the Linux build at scale 2.
+const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1], ['index.html', null, 2]];
 
-for (const name of BROWSERS) for (const [file, view] of PAGES) {
-  test(`${name} plays the session on ${file} to the Linux build's titles and frames`, async (t) => {
+for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
+  const at = scale === 1 ? '' : ` at scale ${scale}`;
+  test(`${name} plays the session on ${file}${at} to the Linux build's titles and frames`, async (t) => {
     const browser = await launch(name);
     try {
       const url = `${urlOf(server)}${file}`;
-      const page = view ? await EditorPage.openFramed(browser, url, host, view) : await EditorPage.open(browser, url);
+      const page = view ? await EditorPage.openFramed(browser, url, host, view)
+                        : await EditorPage.open(browser, url, {deviceScaleFactor: scale});
+      const reference = scale === 1 ? linux : linuxAt2;
       const web = await play(page);
       assert.equal(web.length, SESSION.length);
       const counts = [];
       for (let i = 0; i < web.length; ++i) {
         const what = web[i].what;
-        assert.equal(web[i].title, linux[i].title, `the title after ${what}`);
-        const {differing, unmatched, total} = compareFrames(web[i].frame, linux[i].frame);
+        assert.equal(web[i].title, reference[i].title, `the title after ${what}`);
+        const {differing, unmatched, total} = compareFrames(web[i].frame, reference[i].frame);
         counts.push(differing);
         const allowed = Math.floor(total * MAX_DIFFERING);
         if (unmatched > 0 || differing > allowed) {
-          const stem = `/tmp/hermite-web-differential-${name}-${file}-${i}`;
-          writeFileSync(`${stem}-linux.ppm`, ppm(linux[i].frame));
+          const stem = `/tmp/hermite-web-differential-${name}-${file}-${scale}-${i}`;
+          writeFileSync(`${stem}-linux.ppm`, ppm(reference[i].frame));
           writeFileSync(`${stem}-${name}.ppm`, ppm(web[i].frame));
           assert.fail(`after ${what}: ${differing} pixels differ (at most ${allowed}), ${unmatched} of them ` +
                       `not a line one pixel off; frames saved as ${stem}-*.ppm`);
         }
       }
-      t.diagnostic(`${name}, ${file}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
-                   `(of ${linux[0].frame.width * linux[0].frame.height}; most ${Math.max(...counts)})`);
+      t.diagnostic(`${name}, ${file}${at}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
+                   `(of ${reference[0].frame.width * reference[0].frame.height}; most ${Math.max(...counts)})`);
       assert.deepEqual(page.console, [], 'the console stays empty');
       assert.deepEqual(page.errors, [], 'nothing thrown');
       await page.close();

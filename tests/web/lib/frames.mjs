@@ -29,10 +29,18 @@ export function count(frame, colour, left = 0, top = 0, right = frame.width - 1,
   return n;
 }
 
-export const squareAt = (f, x, y) => count(f, BLACK, x - 5, y - 5, x + 4, y + 4) >= 90;
+// At (x, y) in the drawing units of a frame of `scale` device pixels per
+// unit (the page's devicePixelRatio, the desktop's scale).
+const around = (f, colour, x, y, half, scale) => {
+  const h = Math.floor(half * scale);
+  const cx = Math.ceil(x * scale);
+  const cy = Math.ceil(y * scale);
+  return count(f, colour, cx - h, cy - h, cx + h - 1, cy + h - 1) / (4 * h * h);
+};
+export const squareAt = (f, x, y, scale = 1) => around(f, BLACK, x, y, 5, scale) >= 0.9;
 // A point's square where the polygon and the curve may run over it.
-export const pointAt = (f, x, y) => count(f, BLACK, x - 5, y - 5, x + 4, y + 4) >= 60;
-export const greySquareAround = (f, x, y) => count(f, SELECTION_GREY, x - 10, y - 10, x + 9, y + 9) >= 250;
+export const pointAt = (f, x, y, scale = 1) => around(f, BLACK, x, y, 5, scale) >= 0.6;
+export const greySquareAround = (f, x, y, scale = 1) => around(f, SELECTION_GREY, x, y, 10, scale) >= 0.625;
 export const allWhite = (f) => f.width > 0 && count(f, WHITE) === f.width * f.height;
 
 // How a frame under test differs from a reference rendering of the same

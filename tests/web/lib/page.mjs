@@ -40,6 +40,7 @@ export class EditorPage {
                                     waitForFrame = true, beforeLoad = null} = {}) {
     const page = await browser.newPage();
     const editor = new EditorPage(page);
+    editor.scale = deviceScaleFactor;
     page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
     page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
     await page.evaluateOnNewDocument(() => {
@@ -79,6 +80,7 @@ export class EditorPage {
     this.console = [];
     this.errors = [];
     this.origin = null;
+    this.scale = 1;  // device pixels per CSS pixel in its frames
   }
 
   async ready() {

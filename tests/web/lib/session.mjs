@@ -37,7 +37,7 @@ async function clickAndSettle(e, button, x, y) {
 }
 
 async function waitGrey(e, x, y) {
-  await e.waitFrame((f) => greySquareAround(f, x, y), `the grey square around (${x}, ${y})`);
+  await e.waitFrame((f) => greySquareAround(f, x, y, e.scale), `the grey square around (${x}, ${y})`);
 }
 
 // The menu items sit in different places on the two: one more click makes
@@ -63,7 +63,7 @@ export const SESSION = [
     await e.waitTitle(titleFor(303, 296));
     await e.move(350, 250);
     await e.move(400, 220);
-    await e.waitFrame((f) => squareAt(f, 400, 220), 'the dragged point at (400, 220)');
+    await e.waitFrame((f) => squareAt(f, 400, 220, e.scale), 'the dragged point at (400, 220)');
     await e.release('left');
     await e.waitTitle(titleFor(400, 220));
     await settled(e);

@@ -24,13 +24,28 @@ async function findWindow(name) {
   return stdout.trim().split('\n').filter(Boolean).pop();
 }
 
+// The root window's resources, as a desktop at another scale sets them
+// (`Xft.dpi: 192`); null removes them.
+async function setResources(resources) {
+  if (resources === null) await run('xprop', ['-root', '-remove', 'RESOURCE_MANAGER']);
+  else await run('xprop', ['-root', '-f', 'RESOURCE_MANAGER', '8s', '-set', 'RESOURCE_MANAGER', resources]);
+}
+
 export class XEditor {
-  static async start(program) {
+  // `scale`: start it on a desktop at that scale (Xft.dpi), which is put
+  // back once its window is up; positions and titles stay logical.
+  static async start(program, {scale = 1} = {}) {
     await xdotool('mousemove', 5, 5);  // no hover at the start
+    if (scale !== 1) await setResources(`Xft.dpi:\t${96 * scale}\n`);
     const child = spawn(program, [], {stdio: 'ignore'});
     const editor = new XEditor(child);
-    editor.window = await waitUntil(() => findWindow(FIRST_TITLE.replace(/[()]/g, '\\$&')),
-                                    {timeout: 15000, what: 'the editor window'});
+    editor.scale = scale;
+    try {
+      editor.window = await waitUntil(() => findWindow(FIRST_TITLE.replace(/[()]/g, '\\$&')),
+                                      {timeout: 15000, what: 'the editor window'});
+    } finally {
+      if (scale !== 1) await setResources(null);
+    }
     editor.origin = await geometry(editor.window);
     return editor;
   }
@@ -39,8 +54,10 @@ export class XEditor {
     this.child = child;
   }
 
+  // The first device pixel of logical position (x, y).
   async move(x, y) {
-    await xdotool('mousemove', '--sync', this.origin.x + x, this.origin.y + y);
+    await xdotool('mousemove', '--sync', this.origin.x + Math.ceil(x * this.scale),
+                  this.origin.y + Math.ceil(y * this.scale));
   }
 
   press(button) {
@@ -84,10 +101,9 @@ export class XEditor {
     await this.release('right');
     const menu = await waitUntil(() => findWindow('freeglut menu'), {what: 'the menu'});
     const g = await geometry(menu);
-    const item = {x: g.x + Math.floor(g.width / 2) - this.origin.x,
-                  y: g.y + Math.floor(g.height * (2 * index + 1) / 4) - this.origin.y};
-    await this.move(item.x, item.y);
-    return item;
+    const device = {x: g.x + Math.floor(g.width / 2), y: g.y + Math.floor(g.height * (2 * index + 1) / 4)};
+    await xdotool('mousemove', '--sync', device.x, device.y);
+    return {x: Math.floor((device.x - this.origin.x) / this.scale), y: Math.floor((device.y - this.origin.y) / this.scale)};
   }
 
   async close() {
