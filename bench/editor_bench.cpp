@@ -6,6 +6,8 @@
 //           reference frame issuing the identical GL calls from vertices
 //           computed beforehand;
 //   hover   passiveMotion() inside a point's box against display() alone;
+// Pointer events come in as the toolkit gives them, in device pixels, and
+// frames are drawn at the desktop's scale (GDK_SCALE=2 runs them at 200 %).
 //   allocs  operator new calls per frame and per pointer event.
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "app/window.h"
 #include "editor/editor.h"
 #include "editor/input.h"
 #include "gl_window.h"
@@ -138,6 +141,9 @@ void curvePeer(benchmark::State& state) {
 }
 
 // Sets up the editor as a user would have it: the first n points, a mode.
+// The device pixel where the toolkit reports logical position u.
+int device(int u) { return static_cast<int>(std::ceil(u * currentWindowScale())); }
+
 void prepareEditor(int n, int mode, int selected = -1) {
     editor = EditorState{};
     for (int i = 0; i < n; ++i) {
@@ -190,7 +196,7 @@ public:
     void draw() const {
         glClear(GL_COLOR_BUFFER_BIT);
         glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-        glPointSize(10.0f);
+        glPointSize(static_cast<float>(10.0 * currentWindowScale()));
         for (const auto& [x, y] : corners_) {
             glColor3f(0.0f, 0.0f, 0.0f);
             glBegin(GL_POINTS);
@@ -279,11 +285,11 @@ void hoverInsideABox(benchmark::State& state) {
     const int x = static_cast<int>(POINTS[HOVERED].x);
     const int y = static_cast<int>(POINTS[HOVERED].y);
     const int target = hitTest(editor, x + 3, y - 2);  // an earlier point's box may overlap
-    passiveMotion(x + 3, y - 2);
+    devicePassiveMotion(device(x + 3), device(y - 2));
     glFinish();
     const long before = allocationsSoFar();
     for (auto _ : state) {
-        passiveMotion(x + 3, y - 2);
+        devicePassiveMotion(device(x + 3), device(y - 2));
         glFinish();
     }
     countAllocations(state, before);
@@ -306,7 +312,7 @@ void pairedHoverAndDisplay(benchmark::State& state) {
     const int y = static_cast<int>(POINTS[HOVERED].y);
     prepareEditor(MAX_POINTS, MODE_HERMITE);
     paired(
-        state, [x, y] { passiveMotion(x + 3, y - 2); }, [] { display(); });
+        state, [x, y] { devicePassiveMotion(device(x + 3), device(y - 2)); }, [] { display(); });
 }
 
 // Pointer events that render nothing themselves: a drag step (which only
@@ -316,7 +322,7 @@ void dragStep(benchmark::State& state) {
     const long before = allocationsSoFar();
     int step = 0;
     for (auto _ : state) {
-        motion(100 + (step & 63), 100);
+        deviceMotion(device(100 + (step & 63)), device(100));
         ++step;
     }
     countAllocations(state, before);
@@ -326,7 +332,7 @@ void hoverEmptySpace(benchmark::State& state) {
     prepareEditor(MAX_POINTS, MODE_HERMITE);
     const long before = allocationsSoFar();
     for (auto _ : state) {
-        passiveMotion(-500, -500);
+        devicePassiveMotion(-500, -500);
     }
     countAllocations(state, before);
 }
@@ -335,7 +341,7 @@ void buttonEvent(benchmark::State& state) {
     prepareEditor(MAX_POINTS, MODE_HERMITE);
     const long before = allocationsSoFar();
     for (auto _ : state) {
-        mouse(GLUT_MIDDLE_BUTTON, GLUT_UP, 320, 240);
+        deviceMouse(GLUT_MIDDLE_BUTTON, GLUT_UP, device(320), device(240));
         glFinish();
     }
     countAllocations(state, before);

@@ -2,6 +2,9 @@
 # (web/), all in one folder, `site/` in the build, that any static web host
 # can serve. Nothing is loaded from elsewhere, and nothing needs eval.
 set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
+if(HERMITE_WEB_TEST_BUILD)
+  set(HERMITE_WEB_TEST_EXPORTS ",_webTestDrawStrip")
+endif()
 set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMITE_SITE_DIR})
 # The smallest runtime that runs it: page.js fetches the .wasm and hands it
 # over in Module.wasm; no file system, exit handling, longjmp or old-browser
@@ -12,7 +15,7 @@ target_link_options(hermite-editor PRIVATE
   "SHELL:-s DYNAMIC_EXECUTION=0"
   "SHELL:-s INITIAL_MEMORY=4MB"
   "SHELL:-s TOTAL_STACK=256KB"
-  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored"
+  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored${HERMITE_WEB_TEST_EXPORTS}"
   "SHELL:-s ASSERTIONS=0"
   "SHELL:-s SUPPORT_ERRNO=0"
   "SHELL:-s FILESYSTEM=0"

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Finishes the web page's folder (run with cmake -P): names this build by a
-# hash of every file's contents and writes the files that refer to the
+# hash of every file's contents and of every input of the generated files
+# (their templates, the policy, this script), and writes the files that refer to the
 # others, from their templates in web/: the pages ask for each file with
 # ?v=<that hash>, so a host may let browsers keep them for long, and the
 # service worker precaches them under a cache of that name.
@@ -17,6 +18,14 @@ foreach(name ${files} ${generated})
   else()
     file(SHA256 ${SITE}/${name} sum)
   endif()
+  string(APPEND digest "${name} ${sum}\n")
+endforeach()
+# Everything else a generated file is made of: the policy written into the
+# pages, and this script. A build that changes only one of them must have a
+# new name too, or installed copies would never see it.
+foreach(input ${SOURCE}/content-security-policy.txt ${CMAKE_CURRENT_LIST_FILE})
+  file(SHA256 ${input} sum)
+  get_filename_component(name ${input} NAME)
   string(APPEND digest "${name} ${sum}\n")
 endforeach()
 string(SHA256 VERSION "${digest}")

@@ -1,10 +1,19 @@
 # The browser's toolkit and GL layers (web/): the GLUT, OpenGL and GLU calls
 # the editor makes, over the DOM and WebGL, with no emulation of the fixed
 # pipeline. src/app/toolkit.h includes their headers when compiling for the
-# browser. The GL layer sizes its vertex table by the editor's limits.
+# browser.
 add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp)
-target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web PRIVATE ${PROJECT_SOURCE_DIR}/src)
+target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web)
 foreach(library glut_web.js gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})
 endforeach()
+
+# The tests' own variant of the page (never shipped): a trap in the menu's
+# path on "Clear", and a hook that draws long line strips straight through
+# the GL layer, for the tests of a crash and of the layer's batching.
+option(HERMITE_WEB_TEST_BUILD "Build the web page with the tests' fault and GL hooks" OFF)
+if(HERMITE_WEB_TEST_BUILD)
+  target_compile_definitions(webglut PRIVATE HERMITE_WEB_TEST_TRAP)
+  target_sources(webglut PRIVATE ${PROJECT_SOURCE_DIR}/tests/web/gl_strip_hook.cpp)
+endif()

@@ -19,6 +19,13 @@ cmake --build build/bench -j"$(nproc)"
 build/bench/bench/hermite_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true \
     --benchmark_min_time=0.3 "$@"
 
+# The same frames and hover on a desktop at 200 %: four times the pixels,
+# the same work of ours.
+echo
+echo "At scale 2 (GDK_SCALE=2):"
+GDK_SCALE=2 build/bench/bench/hermite_bench --benchmark_filter='^(frame/(display|reference)/hermite/100|frame/clear_swap|hover/.*|paired/.*)$' \
+    --benchmark_repetitions=9 --benchmark_report_aggregates_only=true --benchmark_min_time=0.3 "$@"
+
 # Instructions are exact and repeat from run to run: two runs that differ
 # only in the number of curves computed leave the sampler's own count.
 instructions() {

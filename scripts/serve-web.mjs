@@ -40,8 +40,10 @@ export function policyFor(path, frameAncestors = []) {
 
 // Starts serving `folder`; resolves to the server once it listens. With
 // `hide`, files whose names it matches answer 404, as on a host that lost
-// them. `frameAncestors` lists the origins that may frame the embed page.
-export function serve(folder, {port = 0, hide = null, frameAncestors = []} = {}) {
+// them; with `htmlFor`, they answer an HTML page and 200, as many hosts do
+// for a file they lack. `frameAncestors` lists the origins that may frame
+// the embed page.
+export function serve(folder, {port = 0, hide = null, htmlFor = null, frameAncestors = []} = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
@@ -59,6 +61,11 @@ export function serve(folder, {port = 0, hide = null, frameAncestors = []} = {})
     const file = normalize(join(root, path));
     if (!file.startsWith(root + sep) || (hide && hide.test(path))) {
       response.writeHead(404).end();
+      return;
+    }
+    if (htmlFor && htmlFor.test(path)) {
+      response.writeHead(200, {'Content-Type': TYPES['.html'], 'Cache-Control': 'no-cache'})
+        .end('<!DOCTYPE html><html lang="en"><title>Not here</title><p>Page not found.</p></html>');
       return;
     }
     let body;

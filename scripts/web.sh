@@ -35,6 +35,13 @@ if $BUILD_ONLY; then
     exit 0
 fi
 
+# The tests' own variant of the page, never shipped: a trap on "Clear" and
+# a hook into the GL layer.
+cmake --preset web-test >/dev/null
+cmake --build --preset web-test -j"$(nproc)" >/dev/null
+rm -rf build/web-test
+cp -r build/web-test-build/site build/web-test
+
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium firefox-esr xdotool
 # Node.js from elsewhere brings its own npm; Debian's comes apart.
 command -v npm >/dev/null 2>&1 || ensure_packages npm
@@ -42,6 +49,6 @@ command -v npm >/dev/null 2>&1 || ensure_packages npm
 cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
 use_test_display
-HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
+HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_TEST_SITE=$PWD/build/web-test HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
     HERMITE_WEB_PHONE_SCREENSHOT=$PWD/build/web-phone-screenshot.png \
     ctest --test-dir build --output-on-failure --verbose --label-regex web

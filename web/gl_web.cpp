@@ -10,9 +10,6 @@
 
 #include <cstdint>
 
-#include "editor/editor.h"
-#include "render/curve.h"
-
 // What gl_web.js provides.
 extern "C" {
 void webglClear(float red, float green, float blue, float alpha);
@@ -32,10 +29,10 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 12, "gl_web.js reads 12-byte vertices");
 
-// The largest frame: every point, one selection square (two triangles), the
-// control polygon and the whole curve. Anything larger is drawn in several
-// batches, never written past the table.
-constexpr int VERTEX_CAPACITY = MAX_POINTS + 6 + MAX_POINTS + curveVertexCount(MAX_POINTS);
+// A table of its own size, whatever draws through it: a batch that would
+// outgrow it is drawn, and a line strip goes on in the next batch from its
+// last vertex. 48 KiB: a long curve takes a few batches.
+constexpr int VERTEX_CAPACITY = 4096;
 Vertex vertices[VERTEX_CAPACITY];
 int vertexCount = 0;
 GLenum batchMode = GL_POINTS;  // WebGL's primitive of what is gathered

@@ -113,6 +113,13 @@ EMSCRIPTEN_KEEPALIVE void webglutPassiveMotion(int x, int y) {
 }
 
 EMSCRIPTEN_KEEPALIVE void webglutMenu(int value) {
+#ifdef HERMITE_WEB_TEST_TRAP
+    // The tests' own build only: a fault in compiled code, a trap on "Clear",
+    // for the page to show as a crash.
+    if (value == 3) {
+        __builtin_trap();
+    }
+#endif
     if (callbacks.menu != nullptr) {
         callbacks.menu(value);
     }

@@ -150,8 +150,9 @@ mergeInto(LibraryManager.library, {
       var top = box.top + window.scrollY;
       var frameWidth = box.width - WebGlut.width;
       var frameHeight = box.height - WebGlut.height;
-      return [Math.floor(document.documentElement.clientWidth - 2 * margin - frameWidth),
-              Math.floor(window.innerHeight - top - margin - frameHeight)];
+      var view = document.documentElement;  // the view less its scrollbars, as openMenu keeps to
+      return [Math.floor(view.clientWidth - 2 * margin - frameWidth),
+              Math.floor(view.clientHeight - top - margin - frameHeight)];
     },
 
     // The grip and its keys choose a size, from the one shown.
@@ -364,12 +365,15 @@ mergeInto(LibraryManager.library, {
       // Where it does not fit right of or below the pointer it opens to the
       // left or above, as desktop menus do, so that the pointer is never on
       // an item that the opening button's release would choose.
+      // The view less its scrollbars, the box room() fits the area into.
+      var viewWidth = document.documentElement.clientWidth;
+      var viewHeight = document.documentElement.clientHeight;
       var left = box.left + x;
       var top = box.top + y;
-      if (left + menu.offsetWidth > window.innerWidth) left -= menu.offsetWidth;
-      if (top + menu.offsetHeight > window.innerHeight) top -= menu.offsetHeight;
-      menu.style.left = Math.max(0, Math.min(left, window.innerWidth - menu.offsetWidth)) + 'px';
-      menu.style.top = Math.max(0, Math.min(top, window.innerHeight - menu.offsetHeight)) + 'px';
+      if (left + menu.offsetWidth > viewWidth) left -= menu.offsetWidth;
+      if (top + menu.offsetHeight > viewHeight) top -= menu.offsetHeight;
+      menu.style.left = Math.max(0, Math.min(left, viewWidth - menu.offsetWidth)) + 'px';
+      menu.style.top = Math.max(0, Math.min(top, viewHeight - menu.offsetHeight)) + 'px';
       WebGlut.menuOpen = true;
       var items = WebGlut.items();
       if (byKeyboard && items.length) {
@@ -490,8 +494,11 @@ mergeInto(LibraryManager.library, {
     // Keys that would scroll the page do nothing on the canvas, as in a window.
     SCROLL_KEYS: [' ', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'PageUp', 'PageDown', 'Home', 'End'],
 
+    // Only bare keys (Shift aside): with Ctrl, Alt or Meta they are the
+    // browser's shortcuts (Alt+ArrowLeft goes back), which stay its own.
     onCanvasKey: function(event) {
-      if (WebGlut.SCROLL_KEYS.indexOf(event.key) >= 0) event.preventDefault();
+      var shortcut = event.ctrlKey || event.altKey || event.metaKey;
+      if (!shortcut && WebGlut.SCROLL_KEYS.indexOf(event.key) >= 0) event.preventDefault();
       if (WebGlut.menuOpen || WebGlut.menuButton < 0) return;
       if (event.key == 'ContextMenu' || (event.key == 'F10' && event.shiftKey)) {
         event.preventDefault();

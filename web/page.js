@@ -29,8 +29,11 @@ var Module = {
   var stopped = function() {
     showFailure('The editor stopped unexpectedly. Reload the page to start again.');
   };
+  // The program's errors: thrown from its script, or a trap in its
+  // compiled code, which browsers report from a wasm: address.
   window.addEventListener('error', function(event) {
-    if (event.filename == program) stopped(event);
+    var trap = typeof WebAssembly.RuntimeError == 'function' && event.error instanceof WebAssembly.RuntimeError;
+    if (event.filename == program || /^wasm:/.test(event.filename || '') || trap) stopped(event);
   });
   window.addEventListener('unhandledrejection', stopped);
 

@@ -22,9 +22,16 @@ self.addEventListener('activate', function(event) {
   }).then(function() { return self.clients.claim(); }));
 });
 
+// A page opened through a link may carry a query of the link's own
+// (index.html?utm_source=course, embed.html?ref=moodle): pages are matched
+// without it. The other files are asked for with this build's ?v= and
+// matched exactly.
 self.addEventListener('fetch', function(event) {
   if (event.request.method != 'GET') return;
+  var page = event.request.mode == 'navigate';
   event.respondWith(caches.open(CACHE).then(function(cache) {
-    return cache.match(event.request).then(function(cached) { return cached || fetch(event.request); });
+    return cache.match(event.request, {ignoreSearch: page}).then(function(cached) {
+      return cached || fetch(event.request);
+    });
   }));
 });

@@ -14,18 +14,17 @@ constexpr int INITIAL_WINDOW_Y = 100;
 constexpr const char* INITIAL_TITLE = "Hermite(24681357,Tovan)";
 
 double windowScale = MIN_DISPLAY_SCALE;
+}  // namespace
 
-// The toolkit reports device pixels; the editor works in drawing units.
-void scaledMouse(int button, int state, int x, int y) {
+void deviceMouse(int button, int state, int x, int y) {
     mouse(button, state, toDrawingUnits(x, windowScale), toDrawingUnits(y, windowScale));
 }
 
-void scaledMotion(int x, int y) { motion(toDrawingUnits(x, windowScale), toDrawingUnits(y, windowScale)); }
+void deviceMotion(int x, int y) { motion(toDrawingUnits(x, windowScale), toDrawingUnits(y, windowScale)); }
 
-void scaledPassiveMotion(int x, int y) {
+void devicePassiveMotion(int x, int y) {
     passiveMotion(toDrawingUnits(x, windowScale), toDrawingUnits(y, windowScale));
 }
-}  // namespace
 
 void setWindowScale(double scale) {
     windowScale = scale;
@@ -66,10 +65,10 @@ void createEditorWindow() {
     announceWindowIdentity();
 
     glutReshapeFunc(reshape);
-    glutMotionFunc(scaledMotion);
-    glutPassiveMotionFunc(scaledPassiveMotion);
+    glutMotionFunc(deviceMotion);
+    glutPassiveMotionFunc(devicePassiveMotion);
     glutDisplayFunc(display);
-    glutMouseFunc(scaledMouse);
+    glutMouseFunc(deviceMouse);
 
     buildMenu();
     initGL();

@@ -13,6 +13,12 @@ void reshape(int width, int height);
 void setWindowScale(double scale);
 double currentWindowScale();
 
+// The pointer callbacks as the toolkit calls them, with device pixels: each
+// hands the editor's callback the position in drawing units.
+void deviceMouse(int button, int state, int x, int y);
+void deviceMotion(int x, int y);
+void devicePassiveMotion(int x, int y);
+
 // Everything start-up does before the event loop: the window, the callbacks,
 // the menu and the fixed GL state. Expects the toolkit to be initialised.
 void createEditorWindow();

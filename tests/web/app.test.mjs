@@ -232,44 +232,110 @@ for (const name of BROWSERS) {
       await e.waitFrame((f) => count(f, CURVE_RED) > 100, 'the curve, offline');
     });
 
-    test('a new build replaces the old one at the next visit, leaving one cache', async (t) => {
-      const site = mkdtempSync(join(tmpdir(), 'hermite-site-'));
-      try {
-        cpSync(SITE, site, {recursive: true});
-        let own = await serve(site);
-        const port = own.address().port;
-        const url = urlOf(own);
-        const cacheNames = (e) => e.page.evaluate(() => caches.keys());
-        let e = await open(url);
-        await waitUntil(async () => (await cacheNames(e)).length === 1, {what: 'the first cache'});
-        const [first] = await cacheNames(e);
-        await e.close();
-        pages.length = 0;
-        own.close();
-        // The next build: one file differs, and the build names itself anew.
+    // A new build, made by changing only one input of the site: a file of
+    // its own, the policy written into the pages, or a page's template.
+    // Each must give the build a new name, so that the service worker is
+    // installed anew and every visitor, offline too, gets the change.
+    const NEXT_POLICY = AGREED_POLICY.replace("img-src 'self'", "img-src 'self' data:");
+    const CHANGES = [
+      ['a file of the site (style.css)', (site) => {
         appendFileSync(join(site, 'style.css'), '\n.help { letter-spacing: 0.01em; }\n');
-        execFileSync('cmake', [`-DSITE=${site}`, `-DSOURCE=${join(SOURCE, 'web')}`, '-P',
-                               join(SOURCE, 'cmake/web-site.cmake')]);
-        own = await serve(site, {port});
+      }, (e) => e.page.evaluate(() => getComputedStyle(document.querySelector('.help')).letterSpacing !== 'normal')],
+      ['the Content-Security-Policy', (site, source) => {
+        writeFileSync(join(source, 'content-security-policy.txt'), `${NEXT_POLICY}\n`);
+      }, (e) => e.page.evaluate((policy) =>
+        document.querySelector('meta[http-equiv="Content-Security-Policy"]').content === policy, NEXT_POLICY)],
+      ['the page\'s template (index.html)', (site, source) => {
+        const file = join(source, 'index.html');
+        writeFileSync(file, readFileSync(file, 'utf8').replace('<html lang="en">', '<html lang="en" data-build="next">'));
+      }, (e) => e.page.evaluate(() => document.documentElement.dataset.build === 'next')],
+    ];
+    for (const [what, change, changed] of CHANGES) {
+      test(`a new build that changes only ${what} replaces the old one at the next visit, offline too`, async (t) => {
+        const site = mkdtempSync(join(tmpdir(), 'hermite-site-'));
+        const source = mkdtempSync(join(tmpdir(), 'hermite-web-'));
         try {
-          e = await open(url);
-          await waitUntil(async () => {
-            const names = await cacheNames(e);
-            return names.length === 1 && names[0] !== first;
-          }, {timeout: 15000, what: 'the new cache alone'});
-          const [second] = await cacheNames(e);
+          cpSync(SITE, site, {recursive: true});
+          cpSync(join(SOURCE, 'web'), source, {recursive: true});
+          let own = await serve(site);
+          const port = own.address().port;
+          const url = urlOf(own);
+          const cacheNames = (e) => e.page.evaluate(() => caches.keys());
+          let second;
+          let e = await open(url);
+          await waitUntil(async () => (await cacheNames(e)).length === 1, {what: 'the first cache'});
+          const [first] = await cacheNames(e);
           await e.close();
           pages.length = 0;
-          e = await open(url);
-          const style = await e.page.evaluate(() => getComputedStyle(document.querySelector('.help')).letterSpacing);
-          assert.notEqual(style, 'normal', 'the new files run');
-          assert.deepEqual(await cacheNames(e), [second]);
-          t.diagnostic(`${name}: cache before ${first}, after ${second}`);
-        } finally {
           own.close();
+          // The next build: one input differs, and the build names itself anew.
+          change(site, source);
+          execFileSync('cmake', [`-DSITE=${site}`, `-DSOURCE=${source}`, '-P', join(SOURCE, 'cmake/web-site.cmake')]);
+          own = await serve(site, {port});
+          try {
+            e = await open(url);
+            await waitUntil(async () => {
+              const names = await cacheNames(e);
+              return names.length === 1 && names[0] !== first;
+            }, {timeout: 15000, what: 'the new cache alone'});
+            [second] = await cacheNames(e);
+            await e.close();
+            pages.length = 0;
+            e = await open(url);
+            assert.ok(await changed(e), 'the new build runs');
+            assert.deepEqual(await cacheNames(e), [second]);
+            await e.close();
+            pages.length = 0;
+          } finally {
+            own.close();
+            await new Promise((done) => own.once('close', done));
+          }
+          // With no network, from the new cache.
+          e = await open(url);
+          assert.ok(await changed(e), 'the new build runs offline');
+          await click(e, 'left', 100, 100);
+          t.diagnostic(`${name}, ${what}: cache before ${first}, after ${second}`);
+        } finally {
+          rmSync(site, {recursive: true, force: true});
+          rmSync(source, {recursive: true, force: true});
         }
-      } finally {
-        rmSync(site, {recursive: true, force: true});
+      });
+    }
+
+    test('offline, links with a query of their own open the page and the embed page', async () => {
+      const own = await serve(SITE);
+      const url = urlOf(own);
+      let e = await open(url);
+      await waitUntil(() => e.page.evaluate(() => !!navigator.serviceWorker.controller ||
+                                                 caches.keys().then((k) => k.length === 1)), {what: 'the cache'});
+      await e.close();
+      pages.length = 0;
+      own.close();  // the network is gone
+      await new Promise((done) => own.once('close', done));
+      for (const link of ['index.html?utm_source=x', 'embed.html?x=1', '?ref=moodle']) {
+        e = await open(`${url}${link}`, {width: 800, height: 600});
+        await click(e, 'left', 100, 100);
+        await e.waitFrame((f) => squareAt(f, 100, 100), `a point placed on ${link}`);
+        await e.close();
+        pages.length = 0;
+      }
+    });
+
+    test('the pages, the manifest and the service worker are revalidated; the files they name are kept', async () => {
+      const html = readFileSync(join(SITE, 'index.html'), 'utf8');
+      const version = html.match(/\?v=([0-9a-f]+)/)[1];
+      const cases = [
+        ['', 'no-cache'], ['index.html', 'no-cache'], ['embed.html', 'no-cache'],
+        ['manifest.webmanifest', 'no-cache'], ['sw.js', 'no-cache'],
+        [`hermite-editor.js?v=${version}`, 'immutable'], [`hermite-editor.wasm?v=${version}`, 'immutable'],
+        [`page.js?v=${version}`, 'immutable'], [`style.css?v=${version}`, 'immutable'],
+      ];
+      for (const [file, kind] of cases) {
+        const response = await fetch(`${urlOf(server)}${file}`);
+        assert.equal(response.status, 200, file);
+        const control = response.headers.get('cache-control');
+        if (kind === 'no-cache') assert.equal(control, 'no-cache', `${file || './'} is asked for again at every visit`);
+        else assert.match(control, /max-age=31536000.*immutable/, `${file} is kept`);
       }
     });
 

@@ -9,9 +9,9 @@ import {writeFileSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
-import {compareFrames, ppm} from './lib/frames.mjs';
+import {compareFrames, count, CURVE_RED, ppm} from './lib/frames.mjs';
 import {EditorPage, serveHost} from './lib/page.mjs';
-import {play, SESSION} from './lib/session.mjs';
+import {HUNDRED_SESSION, play, SESSION} from './lib/session.mjs';
 import {XEditor} from './lib/x-editor.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -22,6 +22,8 @@ let server;
 let linux;
 // The Linux build on a desktop at 200 %, for the page at devicePixelRatio 2.
 let linuxAt2;
+// The Linux build's curve through 100 points.
+let linuxHundred;
 // A host page of another origin, for the embed page's frame.
 let host;
 
@@ -42,7 +44,33 @@ before(async () => {
   } finally {
     await scaled.close();
   }
+  const full = await XEditor.start(PROGRAM);
+  try {
+    linuxHundred = await play(full, HUNDRED_SESSION);
+  } finally {
+    await full.close();
+  }
 });
+
+// Every difference must be a line one pixel off, and few: how the two
+// rasterise lines is all they may differ in.
+function expectSameFrames(web, reference, stem) {
+  const counts = [];
+  for (let i = 0; i < web.length; ++i) {
+    const what = web[i].what;
+    assert.equal(web[i].title, reference[i].title, `the title after ${what}`);
+    const {differing, unmatched, total} = compareFrames(web[i].frame, reference[i].frame);
+    counts.push(differing);
+    const allowed = Math.floor(total * MAX_DIFFERING);
+    if (unmatched > 0 || differing > allowed) {
+      writeFileSync(`${stem}-${i}-linux.ppm`, ppm(reference[i].frame));
+      writeFileSync(`${stem}-${i}-web.ppm`, ppm(web[i].frame));
+      assert.fail(`after ${what}: ${differing} pixels differ (at most ${allowed}), ${unmatched} of them ` +
+                  `not a line one pixel off; frames saved as ${stem}-${i}-*.ppm`);
+    }
+  }
+  return counts;
+}
 
 after(() => {
   server && server.close();
@@ -64,23 +92,29 @@ for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
       const reference = scale === 1 ? linux : linuxAt2;
       const web = await play(page);
       assert.equal(web.length, SESSION.length);
-      const counts = [];
-      for (let i = 0; i < web.length; ++i) {
-        const what = web[i].what;
-        assert.equal(web[i].title, reference[i].title, `the title after ${what}`);
-        const {differing, unmatched, total} = compareFrames(web[i].frame, reference[i].frame);
-        counts.push(differing);
-        const allowed = Math.floor(total * MAX_DIFFERING);
-        if (unmatched > 0 || differing > allowed) {
-          const stem = `/tmp/hermite-web-differential-${name}-${file}-${scale}-${i}`;
-          writeFileSync(`${stem}-linux.ppm`, ppm(reference[i].frame));
-          writeFileSync(`${stem}-${name}.ppm`, ppm(web[i].frame));
-          assert.fail(`after ${what}: ${differing} pixels differ (at most ${allowed}), ${unmatched} of them ` +
-                      `not a line one pixel off; frames saved as ${stem}-*.ppm`);
-        }
-      }
+      const counts = expectSameFrames(web, reference, `/tmp/hermite-web-differential-${name}-${file}-${scale}`);
       t.diagnostic(`${name}, ${file}${at}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
                    `(of ${reference[0].frame.width * reference[0].frame.height}; most ${Math.max(...counts)})`);
+      assert.deepEqual(page.console, [], 'the console stays empty');
+      assert.deepEqual(page.errors, [], 'nothing thrown');
+      await page.close();
+    } finally {
+      await browser.close();
+    }
+  });
+}
+
+// The longest curve: drawn by the page in several batches of its GL layer,
+// each strip going on from the last vertex of the batch before.
+for (const name of BROWSERS) {
+  test(`${name} draws the curve through 100 points as the Linux build does`, async (t) => {
+    const browser = await launch(name);
+    try {
+      const page = await EditorPage.open(browser, urlOf(server));
+      const web = await play(page, HUNDRED_SESSION);
+      const counts = expectSameFrames(web, linuxHundred, `/tmp/hermite-web-hundred-${name}`);
+      t.diagnostic(`${name}, 100 points: differing pixels after the points and after Hermite: ${counts.join(' ')}`);
+      assert.ok(count(web[1].frame, CURVE_RED) > 10000, 'the curve is drawn');
       assert.deepEqual(page.console, [], 'the console stays empty');
       assert.deepEqual(page.errors, [], 'nothing thrown');
       await page.close();

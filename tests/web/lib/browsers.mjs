@@ -34,12 +34,16 @@ const FIREFOX_PREFS = {
 };
 
 // Launches one browser. `disableWebGL` starts it with WebGL turned off, as a
-// user or an administrator may have it.
-export async function launch(name, {disableWebGL = false} = {}) {
+// user or an administrator may have it; `scrollbars` with classic scrollbars
+// that take room from the page, as on Windows or with GNOME's overlay
+// scrollbars turned off (otherwise Chromium hides them and Firefox overlays
+// them).
+export async function launch(name, {disableWebGL = false, scrollbars = false} = {}) {
   const profile = mkdtempSync(join(tmpdir(), `hermite-${name}-`));
   let browser;
   if (name === 'chromium') {
-    const args = [...CHROMIUM_ARGS, `--user-data-dir=${profile}`];
+    const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars'),
+                  `--user-data-dir=${profile}`];
     if (disableWebGL) args.push('--disable-webgl', '--disable-3d-apis');
     browser = await puppeteer.launch({
       browser: 'chrome', executablePath: process.env.HERMITE_CHROMIUM || '/usr/bin/chromium',
@@ -48,6 +52,7 @@ export async function launch(name, {disableWebGL = false} = {}) {
   } else if (name === 'firefox') {
     if (!process.env.DISPLAY) throw new Error('Firefox runs in a window: set DISPLAY to the tests\' X server');
     const prefs = {...FIREFOX_PREFS};
+    if (scrollbars) prefs['widget.gtk.overlay-scrollbars.enabled'] = false;
     if (disableWebGL) {
       delete prefs['webgl.force-enabled'];
       prefs['webgl.disabled'] = true;

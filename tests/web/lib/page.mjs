@@ -107,6 +107,20 @@ export class EditorPage {
     return box;
   }
 
+  // The failure message once it shows, as a user sees it: its text, and
+  // whether the drawing area still takes room on the page under it.
+  failure() {
+    return waitUntil(() => this.doc.evaluate(() => {
+      const message = document.getElementById('message');
+      if (!message || message.hidden || !message.textContent) return null;
+      return {
+        text: message.textContent,
+        messageShown: message.getClientRects().length > 0,
+        canvasShown: document.getElementById('canvas').getClientRects().length > 0,
+      };
+    }), {what: 'the failure message'});
+  }
+
   async violations() {
     return this.doc.evaluate(() => window.__hermiteViolations || []);
   }

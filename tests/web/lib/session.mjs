@@ -88,10 +88,28 @@ export const SESSION = [
   ['left click at (200, 200)', (e) => clickAndSettle(e, 'left', 200, 200)],
 ];
 
-// Plays the session; after every step, the title and the frame.
-export async function play(editor) {
+
+// The editor's limit, 100 points on a 10 x 10 grid placed row by row, each
+// row the other way, then "Hermite": the longest curve there is (14,850
+// vertices). No point lies within another's pick box, so every click places.
+export const HUNDRED_POINTS = Array.from({length: 100}, (_, k) => {
+  const row = Math.floor(k / 10);
+  const column = row % 2 === 0 ? k % 10 : 9 - (k % 10);
+  return [40 + 60 * column, 30 + 46 * row];
+});
+
+export const HUNDRED_SESSION = [
+  ['100 points placed', async (e) => {
+    for (const [x, y] of HUNDRED_POINTS) await click(e, 'left', x, y);
+    await settled(e);
+  }],
+  ['Hermite from the menu', (e) => choose(e, 0)],
+];
+
+// Plays a session; after every step, the title and the frame.
+export async function play(editor, session = SESSION) {
   const snapshots = [];
-  for (const [what, step] of SESSION) {
+  for (const [what, step] of session) {
     try {
       await step(editor);
     } catch (error) {

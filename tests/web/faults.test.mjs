@@ -1,0 +1,208 @@
+// The page when things go wrong, and the paths that no ordinary session
+// takes: a crash inside the editor's compiled code, a host that answers the
+// program file with an HTML page, the browser's own shortcuts on the
+// focused drawing area, the menu beside a classic scrollbar, touches that
+// the browser cancels or that pause mid-drag, and line strips longer than
+// the GL layer's vertex table. The crash and the strips use the tests' own
+// variant of the page (HERMITE_WEB_TEST_SITE), built with a trap on "Clear"
+// and a hook into the GL layer; the shipped page has neither.
+import assert from 'node:assert/strict';
+import {after, before, describe, test} from 'node:test';
+import {serve, urlOf} from '../../scripts/serve-web.mjs';
+import {BROWSERS, launch} from './lib/browsers.mjs';
+import {BLACK, count, CURVE_RED, squareAt} from './lib/frames.mjs';
+import {EditorPage, FIRST_TITLE, serveHost, waitUntil} from './lib/page.mjs';
+import {click} from './lib/session.mjs';
+
+const SITE = process.env.HERMITE_WEB_SITE;
+const TEST_SITE = process.env.HERMITE_WEB_TEST_SITE;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+let server;
+let testServer;
+let htmlServer;
+before(async () => {
+  assert.ok(SITE && TEST_SITE, 'HERMITE_WEB_SITE and HERMITE_WEB_TEST_SITE must be set: run through scripts/web.sh');
+  server = await serve(SITE);
+  testServer = await serve(TEST_SITE);
+  htmlServer = await serve(SITE, {htmlFor: /\.wasm$/});
+});
+after(() => {
+  for (const s of [server, testServer, htmlServer]) s.close();
+});
+
+for (const name of BROWSERS) {
+  describe(name, () => {
+    let browser;
+    before(async () => {
+      browser = await launch(name);
+    });
+    after(async () => {
+      await browser.close();
+    });
+    // A page of this browser, closed after `use` whatever happens; with
+    // `clean`, nothing may reach its console or be thrown.
+    const withPage = async (url, options, use, {clean = true} = {}) => {
+      const e = await EditorPage.open(browser, url, options);
+      try {
+        await use(e);
+        if (clean) {
+          assert.deepEqual(e.console, [], 'the console stays empty');
+          assert.deepEqual(e.errors, [], 'nothing is thrown');
+          assert.deepEqual(await e.violations(), [], 'no Content-Security-Policy violation');
+        }
+      } finally {
+        await e.close();
+      }
+    };
+
+    test('a crash in the editor\'s compiled code shows the message, with the error in the console', async () => {
+      await withPage(urlOf(testServer), {}, async (e) => {
+        await click(e, 'left', 100, 100);
+        // "Clear" traps in this build, inside the WebAssembly.
+        await e.pointAtMenuItem(1, 300, 300);
+        await e.press('left');
+        await e.release('left');
+        const failure = await e.failure();
+        assert.match(failure.text, /stopped unexpectedly/);
+        assert.equal(failure.messageShown, true, 'the message shows');
+        assert.equal(failure.canvasShown, false, 'the drawing area no longer shows');
+        await waitUntil(() => e.errors.length > 0, {what: 'the error in the console'});
+        await sleep(300);
+        assert.equal(e.errors.length, 1, `one error, the trap's: ${e.errors}`);
+        assert.match(e.errors[0], /unreachable/i);
+        assert.deepEqual(await e.violations(), []);
+      }, {clean: false});
+    });
+
+    test('a host that answers the program file with an HTML page: the page says the file did not arrive', async () => {
+      await withPage(urlOf(htmlServer), {waitForFrame: false}, async (e) => {
+        const failure = await e.failure();
+        assert.match(failure.text, /hermite-editor\.wasm, did not arrive/);
+        assert.equal(failure.canvasShown, false, 'no empty drawing box under the message');
+      });
+    });
+
+    test('Alt+ArrowLeft on the focused drawing area goes back; the same keys bare stay on it', async () => {
+      const host = await serveHost();
+      host.page = '<!DOCTYPE html><html lang="en"><title>Before</title><p>The page before.</p></html>';
+      const e = new EditorPage(await browser.newPage());
+      try {
+        await e.page.setViewport({width: 1000, height: 800});
+        await e.page.goto(host.url, {waitUntil: 'load'});
+        await e.page.goto(urlOf(server), {waitUntil: 'load'});
+        await e.ready();
+        await click(e, 'left', 100, 100);
+        await e.page.focus('#canvas');
+        for (const key of ['ArrowLeft', 'ArrowRight', 'Home', 'End']) await e.key(key);
+        await sleep(300);
+        assert.equal(e.page.url(), urlOf(server), 'bare keys go nowhere');
+        await e.page.keyboard.down('Alt');
+        await e.key('ArrowLeft');
+        await e.page.keyboard.up('Alt');
+        await waitUntil(() => e.page.url() === host.url, {what: 'the page before, by Alt+ArrowLeft'});
+      } finally {
+        await e.close();
+        host.server.close();
+      }
+    });
+
+    test('the menu near the right edge of a page with a classic scrollbar lies left of the scrollbar', async () => {
+      const classic = await launch(name, {scrollbars: true});
+      try {
+        // Low enough that the help text makes the page scroll.
+        const e = await EditorPage.open(classic, urlOf(server), {width: 700, height: 400});
+        try {
+          const view = () => e.page.evaluate(() => [document.documentElement.clientWidth, innerWidth,
+                                                     document.documentElement.clientHeight]);
+          const [clientWidth, innerWidth] = await view();
+          assert.ok(innerWidth - clientWidth >= 8, `a scrollbar takes room: ${innerWidth - clientWidth} px`);
+          const menuBox = () => e.page.$eval('#menu', (m) => {
+            const r = m.getBoundingClientRect();
+            return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width};
+          });
+          await e.move(20, 20);
+          await e.press('right');
+          await e.release('right');
+          await waitUntil(() => e.menuOpen(), {what: 'the menu'});
+          const {width} = await menuBox();
+          await e.key('Escape');
+          // Where the menu's right edge would fall 5 px under the scrollbar.
+          const canvas = await e.locate();
+          const x = Math.ceil(clientWidth - canvas.x - width + 5);
+          assert.ok(x < canvas.width, 'the place is on the drawing area');
+          await e.move(x, 40);
+          await e.press('right');
+          await e.release('right');
+          await waitUntil(() => e.menuOpen(), {what: 'the menu near the scrollbar'});
+          const box = await menuBox();
+          assert.ok(box.left >= 0 && box.right <= clientWidth, `the menu (${box.left} to ${box.right}) ` +
+                    `lies within the page's ${clientWidth} px, not under the scrollbar`);
+          const p = e.at(x, 40);
+          const underPointer = await e.page.evaluate((px, py) =>
+            Boolean(document.elementFromPoint(px, py)?.closest('[role=menuitem]')), p.x, p.y);
+          assert.equal(underPointer, false, 'no item under the pointer');
+          assert.deepEqual(e.errors, []);
+        } finally {
+          await e.close();
+        }
+      } finally {
+        await classic.close();
+      }
+    });
+
+    test('a line strip longer than the GL layer\'s table is drawn whole, as the same strip cut short', async () => {
+      await withPage(urlOf(testServer), {}, async (e) => {
+        // 20 rows of 621 one-pixel steps: 12,420 vertices, several tables.
+        const long = await e.page.evaluate(() => _webTestDrawStrip(20, 0));
+        assert.ok(long > 3 * 4096, `${long} vertices`);
+        const whole = await e.settledFrame();
+        await e.page.evaluate(() => _webTestDrawStrip(20, 500));
+        const cut = await e.settledFrame();
+        const red = count(whole, CURVE_RED);
+        assert.ok(red >= 20 * 620, `the rows are drawn: ${red} pixels`);
+        assert.equal(red, count(cut, CURVE_RED), 'as many pixels as the strip cut short');
+        let differing = 0;
+        for (let i = 0; i < whole.rgb.length; i += 3) {
+          if (whole.rgb[i] !== cut.rgb[i] || whole.rgb[i + 1] !== cut.rgb[i + 1] || whole.rgb[i + 2] !== cut.rgb[i + 2]) {
+            ++differing;
+          }
+        }
+        assert.equal(differing, 0, 'the same pixels');
+      });
+    });
+
+    if (name === 'chromium') {
+      test('a tap that the browser cancels places nothing, and opens no menu', async () => {
+        await withPage(urlOf(server), {hasTouch: true}, async (e) => {
+          await e.touchStart(100, 100);
+          const session = await e.page.createCDPSession();
+          await session.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+          await sleep(800);  // past the long press
+          assert.equal(await e.title(), FIRST_TITLE, 'no button event');
+          assert.equal(await e.menuOpen(), false, 'no menu');
+          assert.equal(count(await e.settledFrame(), BLACK), 0, 'no point');
+        });
+      });
+
+      test('a touch drag that pauses longer than a long press keeps dragging, and opens no menu', async () => {
+        await withPage(urlOf(server), {hasTouch: true}, async (e) => {
+          await e.touchStart(100, 100);
+          await e.touchEnd();
+          await e.waitTitle('100 100');
+          await e.touchStart(101, 101);
+          await e.touchMove(130, 120);
+          await e.waitTitle('101 101');
+          await sleep(900);
+          assert.equal(await e.menuOpen(), false, 'no menu mid-drag');
+          await e.touchMove(200, 150);
+          await e.touchEnd();
+          await e.waitTitle('200 150');
+          const f = await e.waitFrame((g) => squareAt(g, 200, 150), 'the point where the drag ended');
+          assert.equal(count(f, BLACK), 100, 'one point, moved');
+          assert.equal(await e.menuOpen(), false);
+        });
+      });
+    }
+  });
+}
