@@ -9,6 +9,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 // What gl_web.js provides.
 extern "C" {

@@ -83,24 +83,40 @@ for (const name of BROWSERS) {
       });
     });
 
-    test('Alt+ArrowLeft on the focused drawing area goes back; the same keys bare stay on it', async () => {
+    // A browser acts on a shortcut only when the page has not cancelled its
+    // key event; synthetic input reaches no browser's own shortcuts here
+    // (headless Chromium has none, Firefox's take only real keys at its
+    // window), so the test reads what the page left to the browser.
+    test('Alt+ArrowLeft on the focused drawing area is left to the browser; the same keys bare stay on it', async () => {
       const host = await serveHost();
       host.page = '<!DOCTYPE html><html lang="en"><title>Before</title><p>The page before.</p></html>';
-      const e = new EditorPage(await browser.newPage());
+      const e = new EditorPage(await browser.newPage());  // with a page before it in its history
       try {
         await e.page.setViewport({width: 1000, height: 800});
         await e.page.goto(host.url, {waitUntil: 'load'});
         await e.page.goto(urlOf(server), {waitUntil: 'load'});
         await e.ready();
         await click(e, 'left', 100, 100);
+        // What each key left to the browser, as seen once the page is done with it.
+        await e.page.evaluate(() => {
+          window.__keys = [];
+          window.addEventListener('keydown', (event) => {
+            window.__keys.push(`${event.altKey ? 'Alt+' : ''}${event.key} on ${document.activeElement.id}: ` +
+                               (event.defaultPrevented ? 'held' : 'to the browser'));
+          });
+        });
         await e.page.focus('#canvas');
         for (const key of ['ArrowLeft', 'ArrowRight', 'Home', 'End']) await e.key(key);
-        await sleep(300);
-        assert.equal(e.page.url(), urlOf(server), 'bare keys go nowhere');
-        await e.page.keyboard.down('Alt');
-        await e.key('ArrowLeft');
-        await e.page.keyboard.up('Alt');
-        await waitUntil(() => e.page.url() === host.url, {what: 'the page before, by Alt+ArrowLeft'});
+        for (const key of ['ArrowLeft', 'ArrowRight']) {
+          await e.page.keyboard.down('Alt');
+          await e.key(key);
+          await e.page.keyboard.up('Alt');
+        }
+        assert.deepEqual(await e.page.evaluate(() => window.__keys.filter((k) => !/^Alt\+Alt /.test(k))), [
+          'ArrowLeft on canvas: held', 'ArrowRight on canvas: held', 'Home on canvas: held', 'End on canvas: held',
+          'Alt+ArrowLeft on canvas: to the browser', 'Alt+ArrowRight on canvas: to the browser',
+        ]);
+        assert.equal(e.page.url(), urlOf(server), 'still on the editor');
       } finally {
         await e.close();
         host.server.close();
@@ -175,8 +191,10 @@ for (const name of BROWSERS) {
     if (name === 'chromium') {
       test('a tap that the browser cancels places nothing, and opens no menu', async () => {
         await withPage(urlOf(server), {hasTouch: true}, async (e) => {
-          await e.touchStart(100, 100);
+          // A touch that the browser takes over, as a system gesture does.
           const session = await e.page.createCDPSession();
+          const p = e.at(100, 100);
+          await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: p.x, y: p.y}]});
           await session.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
           await sleep(800);  // past the long press
           assert.equal(await e.title(), FIRST_TITLE, 'no button event');

@@ -48,6 +48,8 @@ export async function launch(name, {disableWebGL = false, scrollbars = false} = 
     browser = await puppeteer.launch({
       browser: 'chrome', executablePath: process.env.HERMITE_CHROMIUM || '/usr/bin/chromium',
       headless: true, args, defaultViewport: null, protocolTimeout: 60000,
+      // puppeteer hides them in headless Chromium unless told otherwise.
+      ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [],
     });
   } else if (name === 'firefox') {
     if (!process.env.DISPLAY) throw new Error('Firefox runs in a window: set DISPLAY to the tests\' X server');
