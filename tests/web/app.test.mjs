@@ -306,8 +306,8 @@ for (const name of BROWSERS) {
       const own = await serve(SITE);
       const url = urlOf(own);
       let e = await open(url);
-      await waitUntil(() => e.page.evaluate(() => !!navigator.serviceWorker.controller ||
-                                                 caches.keys().then((k) => k.length === 1)), {what: 'the cache'});
+      await e.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+      await waitUntil(() => e.page.evaluate(() => caches.keys().then((k) => k.length === 1)), {what: 'the cache'});
       await e.close();
       pages.length = 0;
       own.close();  // the network is gone

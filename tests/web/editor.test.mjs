@@ -304,10 +304,9 @@ for (const name of BROWSERS) {
       const noWebGL = await launch(name, {disableWebGL: true});
       try {
         const page = await EditorPage.open(noWebGL, urlOf(server), {waitForFrame: false});
-        const text = await waitUntil(() => page.page.$eval('#message', (m) => !m.hidden && m.textContent),
-                                     {what: 'the message'});
+        const {text, canvasShown} = await page.failure();
         assert.match(text, /WebGL/);
-        assert.equal(await page.page.$eval('#canvas', (c) => c.hidden), true);
+        assert.equal(canvasShown, false, 'no empty drawing box under the message');
         assert.deepEqual(page.errors, [], 'nothing is thrown');
         assert.deepEqual(await page.violations(), []);
       } finally {
@@ -476,10 +475,9 @@ for (const name of BROWSERS) {
         },
       });
       try {
-        const text = await waitUntil(() => page.page.$eval('#message', (m) => !m.hidden && m.textContent),
-                                     {what: 'the message'});
+        const {text, canvasShown} = await page.failure();
         assert.match(text, /shaders failed/);
-        assert.equal(await page.page.$eval('#canvas', (c) => c.hidden), true);
+        assert.equal(canvasShown, false, 'no empty drawing box under the message');
         assert.deepEqual(page.errors, [], 'nothing is thrown');
         assert.deepEqual(page.console, [], 'the console stays empty');
       } finally {
@@ -490,9 +488,9 @@ for (const name of BROWSERS) {
     test('when the .wasm cannot be loaded the page says so', async () => {
       const page = await EditorPage.open(browser, urlOf(hidingServer), {waitForFrame: false});
       try {
-        const text = await waitUntil(() => page.page.$eval('#message', (m) => !m.hidden && m.textContent),
-                                     {what: 'the message'});
+        const {text, canvasShown} = await page.failure();
         assert.match(text, /hermite-editor\.wasm/);
+        assert.equal(canvasShown, false, 'no empty drawing box under the message');
         assert.deepEqual(page.errors, [], 'nothing is thrown');
         assert.deepEqual(await page.violations(), []);
         // The browser itself logs the failed request; the program adds nothing.

@@ -11,7 +11,7 @@ import {after, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {BLACK, count, CURVE_RED, squareAt} from './lib/frames.mjs';
-import {EditorPage, FIRST_TITLE, serveHost, waitUntil} from './lib/page.mjs';
+import {EditorPage, FIRST_TITLE, waitUntil} from './lib/page.mjs';
 import {click} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -88,39 +88,32 @@ for (const name of BROWSERS) {
     // (headless Chromium has none, Firefox's take only real keys at its
     // window), so the test reads what the page left to the browser.
     test('Alt+ArrowLeft on the focused drawing area is left to the browser; the same keys bare stay on it', async () => {
-      const host = await serveHost();
-      host.page = '<!DOCTYPE html><html lang="en"><title>Before</title><p>The page before.</p></html>';
-      const e = new EditorPage(await browser.newPage());  // with a page before it in its history
-      try {
-        await e.page.setViewport({width: 1000, height: 800});
-        await e.page.goto(host.url, {waitUntil: 'load'});
-        await e.page.goto(urlOf(server), {waitUntil: 'load'});
-        await e.ready();
+      await withPage(urlOf(server), {}, async (e) => {
         await click(e, 'left', 100, 100);
         // What each key left to the browser, as seen once the page is done with it.
         await e.page.evaluate(() => {
           window.__keys = [];
           window.addEventListener('keydown', (event) => {
-            window.__keys.push(`${event.altKey ? 'Alt+' : ''}${event.key} on ${document.activeElement.id}: ` +
+            if (['Alt', 'Control', 'Meta'].includes(event.key)) return;
+            const held = ['ctrl', 'alt', 'meta'].filter((m) => event[`${m}Key`]).map((m) => `${m}+`).join('');
+            window.__keys.push(`${held}${event.key} on ${document.activeElement.id}: ` +
                                (event.defaultPrevented ? 'held' : 'to the browser'));
           });
         });
         await e.page.focus('#canvas');
         for (const key of ['ArrowLeft', 'ArrowRight', 'Home', 'End']) await e.key(key);
-        for (const key of ['ArrowLeft', 'ArrowRight']) {
-          await e.page.keyboard.down('Alt');
+        for (const [modifier, key] of [['Alt', 'ArrowLeft'], ['Alt', 'ArrowRight'], ['Control', 'End']]) {
+          await e.page.keyboard.down(modifier);
           await e.key(key);
-          await e.page.keyboard.up('Alt');
+          await e.page.keyboard.up(modifier);
         }
-        assert.deepEqual(await e.page.evaluate(() => window.__keys.filter((k) => !/^Alt\+Alt /.test(k))), [
+        assert.deepEqual(await e.page.evaluate(() => window.__keys), [
           'ArrowLeft on canvas: held', 'ArrowRight on canvas: held', 'Home on canvas: held', 'End on canvas: held',
-          'Alt+ArrowLeft on canvas: to the browser', 'Alt+ArrowRight on canvas: to the browser',
+          'alt+ArrowLeft on canvas: to the browser', 'alt+ArrowRight on canvas: to the browser',
+          'ctrl+End on canvas: to the browser',
         ]);
         assert.equal(e.page.url(), urlOf(server), 'still on the editor');
-      } finally {
-        await e.close();
-        host.server.close();
-      }
+      });
     });
 
     test('the menu near the right edge of a page with a classic scrollbar lies left of the scrollbar', async () => {
