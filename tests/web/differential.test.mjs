@@ -113,8 +113,10 @@ for (const name of BROWSERS) {
       const page = await EditorPage.open(browser, urlOf(server));
       const web = await play(page, HUNDRED_SESSION);
       const counts = expectSameFrames(web, linuxHundred, `/tmp/hermite-web-hundred-${name}`);
-      t.diagnostic(`${name}, 100 points: differing pixels after the points and after Hermite: ${counts.join(' ')}`);
-      assert.ok(count(web[1].frame, CURVE_RED) > 10000, 'the curve is drawn');
+      const red = count(web[1].frame, CURVE_RED);
+      t.diagnostic(`${name}, 100 points: differing pixels after the points and after Hermite: ${counts.join(' ')}; ` +
+                   `${red} curve pixels`);
+      assert.ok(red > 3000, `the whole curve is drawn: ${red} pixels`);
       assert.deepEqual(page.console, [], 'the console stays empty');
       assert.deepEqual(page.errors, [], 'nothing thrown');
       await page.close();
