@@ -37,10 +37,9 @@ double windowScale(HWND window) {
     return dpi > 0 ? scaleFromDpi(dpi) : screenScale();
 }
 
-// The drawing area follows the window's scale: its size in device pixels as
+// The drawing area at the window's new scale: its size in device pixels as
 // Windows now has it, drawn anew.
-void takeScale(HWND window, double scale) {
-    setWindowScale(scale);
+void redrawAtNewScale(HWND window) {
     RECT client{};
     GetClientRect(window, &client);
     reshape(client.right - client.left, client.bottom - client.top);
@@ -52,9 +51,10 @@ LRESULT CALLBACK watchScale(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         // The new DPI, the same on both axes, and the rectangle that keeps
         // the window's logical size where Windows placed it.
         const RECT suggested = *reinterpret_cast<const RECT*>(lParam);
+        setWindowScale(scaleFromDpi(LOWORD(wParam)));
         SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                      suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        takeScale(window, scaleFromDpi(LOWORD(wParam)));
+        redrawAtNewScale(window);
         return 0;
     }
     return CallWindowProc(toolkitProcedure, window, message, wParam, lParam);
@@ -80,7 +80,8 @@ void followWindowScale() {
         // The same logical size at the new scale, the frame's border kept.
         const int width = toDevicePixels(editor.windowWidth, scale) + (frame.right - frame.left) - client.right;
         const int height = toDevicePixels(editor.windowHeight, scale) + (frame.bottom - frame.top) - client.bottom;
+        setWindowScale(scale);
         SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-        takeScale(window, scale);
+        redrawAtNewScale(window);
     }
 }
