@@ -46,7 +46,8 @@ for library in $needed; do
     owner=$(find "$trees" -name "$library" \( -type f -o -type l \) | sed "s|^$trees/\([^/]*\)/.*|\1|" | sort -u | head -n 1)
     if [ -z "$owner" ]; then
         fail "no foreign package has $library"
-    elif ! grep -Eq "(^|[ ,|])$owner( |,|$)" <<<"$depends"; then
+    # Compared as whole words, not as a pattern: package names hold "+" and ".".
+    elif ! tr ' ,|' '\n\n\n' <<<"$depends" | grep -Fxq "$owner"; then
         fail "$library comes from $owner, which Depends does not name"
     else
         echo "$library: $owner"

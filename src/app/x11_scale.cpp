@@ -8,40 +8,49 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "app/display_scale.h"
 
 namespace {
-// The Xft.dpi resource as text; empty when it is not set.
-std::string xftDpi(Display* display) {
+// Room for any resolution written out; a longer value is no resolution.
+constexpr std::size_t DPI_TEXT_CAPACITY = 32;
+
+// Copies the Xft.dpi resource into dpi; false when it is not set or does
+// not fit.
+bool readXftDpi(Display* display, char (&dpi)[DPI_TEXT_CAPACITY]) {
     const char* resources = XResourceManagerString(display);
     if (resources == nullptr) {
-        return {};
+        return false;
     }
     XrmInitialize();
     XrmDatabase database = XrmGetStringDatabase(resources);
     if (database == nullptr) {
-        return {};
+        return false;
     }
-    std::string value;
     char* type = nullptr;
     XrmValue found{};
+    bool copied = false;
     if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &found) == True && found.addr != nullptr) {
-        value.assign(found.addr, strnlen(found.addr, found.size));
+        const std::size_t length = strnlen(found.addr, found.size);
+        if (length < DPI_TEXT_CAPACITY) {
+            std::memcpy(dpi, found.addr, length);
+            dpi[length] = '\0';
+            copied = true;
+        }
     }
     XrmDestroyDatabase(database);
-    return value;
+    return copied;
 }
 }  // namespace
 
 double readDesktopScale() {
-    std::string dpi;
+    char dpi[DPI_TEXT_CAPACITY] = "";
+    bool haveDpi = false;
     if (Display* display = XOpenDisplay(nullptr)) {
-        dpi = xftDpi(display);
+        haveDpi = readXftDpi(display, dpi);
         XCloseDisplay(display);
     }
-    return scaleFromDesktopSettings(std::getenv("GDK_SCALE"), dpi.empty() ? nullptr : dpi.c_str());
+    return scaleFromDesktopSettings(std::getenv("GDK_SCALE"), haveDpi ? dpi : nullptr);
 }
 
 void followWindowScale() {}
