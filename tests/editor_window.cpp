@@ -70,8 +70,13 @@ void EditorWindow::click(unsigned button, int x, int y) {
 }
 
 PixelImage EditorWindow::settled() {
-    const int y = x_.title(window_) == "630 470" ? 460 : 470;
-    click(MIDDLE, 630, y);
+    // A click sets its title before it draws its frame, so its own title
+    // does not say that frame is shown (a slow, emulated build may still be
+    // drawing it); a second click's title does. Middle clicks change
+    // nothing, so every frame from the first one on is the same picture.
+    const int first = x_.title(window_) == "630 470" ? 460 : 470;
+    click(MIDDLE, 630, first);
+    click(MIDDLE, 630, first == 470 ? 460 : 470);
     return x_.grab(window_);
 }
 

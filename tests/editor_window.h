@@ -67,7 +67,9 @@ public:
 
     // The editor handles events, and sends the X requests of their frames,
     // in order: once the title shows a later click, every frame before it is
-    // on screen. For checks that nothing was drawn; positive checks wait.
+    // on screen. Two middle clicks, which change nothing but the title: once
+    // the second's title shows, the first click's frames are drawn. For
+    // checks that nothing was drawn; positive checks wait.
     PixelImage settled();
 
     // Opens the pop-up with a right click at (x, y) and moves the pointer

@@ -126,9 +126,12 @@ protected:
         button(which, false, x, y);
     }
 
-    // Once a later click's title shows, every frame before it is drawn.
+    // Once a later click's title shows, every frame before it is drawn: two
+    // middle clicks, as EditorWindow::settled makes.
     PixelImage settled() {
-        click(MIDDLE, 630, x_.title(window_) == "630 470" ? 460 : 470);
+        const int first = x_.title(window_) == "630 470" ? 460 : 470;
+        click(MIDDLE, 630, first);
+        click(MIDDLE, 630, first == 470 ? 460 : 470);
         return x_.grab(window_);
     }
 
