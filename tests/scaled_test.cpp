@@ -94,7 +94,7 @@ protected:
             command = {"/usr/bin/env", std::string("GDK_SCALE=") + d.gdkScale};
         }
         command.emplace_back(HERMITE_EDITOR_PATH);
-        editor_ = std::make_unique<EditorWindow>(x_, command, milliseconds(10000));
+        editor_ = std::make_unique<EditorWindow>(x_, command, milliseconds(10000), s_);
         ASSERT_TRUE(editor_->started());
         window_ = editor_->window();
         origin_ = editor_->origin();
@@ -109,31 +109,17 @@ protected:
         resources_.reset();
     }
 
-    // The first device pixel of logical pixel u, and the device position of
-    // the corner that a whole logical position stands for.
-    int device(int u) const { return static_cast<int>(std::ceil(u * s_)); }
+    // Logical positions, as EditorWindow at scale s_ takes them: the pointer
+    // goes to the first device pixel of each, titles are waited for.
+    int device(int u) const { return editor_->device(u); }
     // The pointer onto device position (dx, dy) of the drawing area.
     void moveToDevice(int dx, int dy) { x_.moveTo(origin_.x + dx, origin_.y + dy); }
-    void moveTo(int x, int y) { moveToDevice(device(x), device(y)); }
+    void moveTo(int x, int y) { editor_->moveTo(x, y); }
     void button(unsigned which, bool down, int x, int y) {
-        down ? x_.press(which) : x_.release(which);
-        ASSERT_TRUE(x_.waitForTitle(window_, titleFor(x, y)))
-            << (down ? "press" : "release") << " at logical " << titleFor(x, y) << ", title " << x_.title(window_);
+        down ? editor_->press(which, x, y) : editor_->release(which, x, y);
     }
-    void click(unsigned which, int x, int y) {
-        moveTo(x, y);
-        button(which, true, x, y);
-        button(which, false, x, y);
-    }
-
-    // Once a later click's title shows, every frame before it is drawn: two
-    // middle clicks, as EditorWindow::settled makes.
-    PixelImage settled() {
-        const int first = x_.title(window_) == "630 470" ? 460 : 470;
-        click(MIDDLE, 630, first);
-        click(MIDDLE, 630, first == 470 ? 460 : 470);
-        return x_.grab(window_);
-    }
+    void click(unsigned which, int x, int y) { editor_->click(which, x, y); }
+    PixelImage settled() { return editor_->settled(); }
 
     // A point's black square: 10 s device pixels a side around its device
     // position, nothing black beyond it; lines may run over it.
