@@ -15,7 +15,7 @@ target_link_options(hermite-editor PRIVATE
   "SHELL:-s DYNAMIC_EXECUTION=0"
   "SHELL:-s INITIAL_MEMORY=4MB"
   "SHELL:-s TOTAL_STACK=256KB"
-  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored${HERMITE_WEB_TEST_EXPORTS}"
+  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored,_webEditorState${HERMITE_WEB_TEST_EXPORTS}"
   "SHELL:-s ASSERTIONS=0"
   "SHELL:-s SUPPORT_ERRNO=0"
   "SHELL:-s FILESYSTEM=0"

@@ -4,7 +4,7 @@
 # browser.
 add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp)
 target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web)
-foreach(library glut_web.js gl_web.js)
+foreach(library glut_web.js access_web.js gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})
 endforeach()

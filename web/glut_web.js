@@ -25,7 +25,7 @@
 // touch that moves drags (after hovering where it began), a long press
 // opens the menu.
 mergeInto(LibraryManager.library, {
-  $WebGlut__deps: ['$WebGl'],
+  $WebGlut__deps: ['$WebGl', '$WebAccess'],
   $WebGlut: {
     DOWN: 0,
     UP: 1,
@@ -122,6 +122,7 @@ mergeInto(LibraryManager.library, {
       WebGlut.setSize(width, height);
       WebGlut.reshapeNow();
       WebGlut.requestFrame();
+      WebAccess.showMarker();  // kept inside the new size
     },
 
     // The size the user chose (at first the program's), as far as the view
@@ -162,6 +163,47 @@ mergeInto(LibraryManager.library, {
       WebGlut.fit();
     },
 
+    // Every call into the editor goes through these, so that the page's
+    // status line and points list follow it.
+    mouse: function(button, state, x, y) {
+      _webglutMouse(button, state, x, y);
+      WebAccess.afterMouse(button, state == WebGlut.DOWN, x, y);
+    },
+
+    motion: function(x, y) {
+      _webglutMotion(x, y);
+      WebAccess.afterMotion();
+    },
+
+    passiveMotion: function(x, y) {
+      _webglutPassiveMotion(x, y);
+      WebAccess.afterPassiveMotion();
+    },
+
+    menuSelect: function(value) {
+      _webglutMenu(value);
+      WebAccess.afterMenu(value);
+    },
+
+    // A press and a release that keep `down` as the pointer's do.
+    press: function(button, x, y) {
+      WebGlut.down |= 1 << button;
+      WebGlut.mouse(button, WebGlut.DOWN, x, y);
+    },
+
+    release: function(button, x, y) {
+      WebGlut.down &= ~(1 << button);
+      WebGlut.mouse(button, WebGlut.UP, x, y);
+    },
+
+    // Focus that the pointer or the closing menu gives the canvas, which
+    // shows no keyboard pointer unless the keyboard had it before.
+    focusCanvas: function() {
+      WebAccess.quietFocus = true;
+      WebGlut.canvas.focus({preventScroll: true});
+      WebAccess.quietFocus = false;
+    },
+
     reshapeNow: function() {
       WebGlut.reshapePending = false;
       _webglutReshape(WebGlut.width, WebGlut.height, WebGlut.ratio);
@@ -177,6 +219,7 @@ mergeInto(LibraryManager.library, {
       WebGlut.frameRequested = false;
       if (WebGlut.reshapePending) WebGlut.reshapeNow();
       _webglutDisplay();
+      WebAccess.observe();  // a frame carries out a pending clear
       if (!WebGlut.firstFrameDrawn) {
         WebGlut.firstFrameDrawn = true;
         performance.mark('hermite-first-frame');
@@ -213,7 +256,12 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('wheel', WebGlut.onWheel, {passive: false});
       // The canvas is the window: the browser's own menu, middle-button
       // scrolling and pasting stay off it, and only it.
-      canvas.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+      // So is the editor's menu: some engines (WebKit) send the right
+      // press's contextmenu to the menu that the press just opened under
+      // the pointer, and their own menu would open over it.
+      var cancel = function(event) { event.preventDefault(); };
+      canvas.addEventListener('contextmenu', cancel);
+      WebGlut.menu.addEventListener('contextmenu', cancel);
       canvas.addEventListener('mousedown', function(event) { if (event.button == 1) event.preventDefault(); });
       canvas.addEventListener('auxclick', function(event) { event.preventDefault(); });
       canvas.addEventListener('keydown', WebGlut.onCanvasKey);
@@ -221,6 +269,7 @@ mergeInto(LibraryManager.library, {
       WebGlut.menu.addEventListener('click', WebGlut.onMenuClick);
       WebGlut.menu.addEventListener('focusout', WebGlut.onMenuFocusOut);
       if (WebGlut.grip) WebGlut.watchGrip(WebGlut.grip);
+      WebAccess.start();
       WebGlut.watchRatio();
       // Rotation, split screen, a resized browser window or frame.
       window.addEventListener('resize', WebGlut.fit);
@@ -247,18 +296,19 @@ mergeInto(LibraryManager.library, {
       var at = WebGlut.position(event);
       WebGlut.lastX = at[0];
       WebGlut.lastY = at[1];
+      WebAccess.onPointer(event, at[0], at[1]);
       if (event.type == 'pointerdown') {
         event.preventDefault();
         WebGlut.canvas.setPointerCapture(event.pointerId);
-        WebGlut.canvas.focus({preventScroll: true});
+        WebGlut.focusCanvas();
       }
       if (event.type == 'pointermove' && event.button == -1) {
         if (WebGlut.down) {
-          _webglutMotion(at[0], at[1]);
+          WebGlut.motion(at[0], at[1]);
         } else if (event.buttons == 0) {
           // Moves with a button held that the editor never saw pressed
           // belong to whoever got the press, as under X's grab.
-          _webglutPassiveMotion(at[0], at[1]);
+          WebGlut.passiveMotion(at[0], at[1]);
         }
         return;
       }
@@ -280,20 +330,15 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (pressed) {
-        WebGlut.down |= bit;
-        _webglutMouse(button, WebGlut.DOWN, x, y);
+        WebGlut.press(button, x, y);
       } else if (WebGlut.down & bit) {
-        WebGlut.down &= ~bit;
-        _webglutMouse(button, WebGlut.UP, x, y);
+        WebGlut.release(button, x, y);
       }
     },
 
     releaseAll: function(x, y) {
       for (var button = 0; WebGlut.down; ++button) {
-        if (WebGlut.down & (1 << button)) {
-          WebGlut.down &= ~(1 << button);
-          _webglutMouse(button, WebGlut.UP, x, y);
-        }
+        if (WebGlut.down & (1 << button)) WebGlut.release(button, x, y);
       }
     },
 
@@ -303,8 +348,8 @@ mergeInto(LibraryManager.library, {
       var button = event.deltaY < 0 ? 3 : event.deltaY > 0 ? 4 : event.deltaX < 0 ? 5 : event.deltaX > 0 ? 6 : -1;
       if (button < 0) return;
       var at = WebGlut.position(event);
-      _webglutMouse(button, WebGlut.DOWN, at[0], at[1]);
-      _webglutMouse(button, WebGlut.UP, at[0], at[1]);
+      WebGlut.mouse(button, WebGlut.DOWN, at[0], at[1]);
+      WebGlut.mouse(button, WebGlut.UP, at[0], at[1]);
     },
 
     // Touch: a tap places, a touch that moves drags, a long press opens the
@@ -324,7 +369,7 @@ mergeInto(LibraryManager.library, {
         }, WebGlut.LONG_PRESS_MS);
         // The finger first hovers where it lands, so a touch on a point
         // takes that point.
-        _webglutPassiveMotion(at[0], at[1]);
+        WebGlut.passiveMotion(at[0], at[1]);
         return;
       }
       if (!touch || touch.id != event.pointerId) return;
@@ -338,21 +383,19 @@ mergeInto(LibraryManager.library, {
         if (touch.state == 'pending' && Math.hypot(at[0] - touch.x, at[1] - touch.y) > WebGlut.TOUCH_SLOP) {
           clearTimeout(touch.timer);
           touch.state = 'drag';
-          WebGlut.down |= 1;
-          _webglutMouse(0, WebGlut.DOWN, touch.x, touch.y);
+          WebGlut.press(0, touch.x, touch.y);
         }
-        if (touch.state == 'drag') _webglutMotion(at[0], at[1]);
+        if (touch.state == 'drag') WebGlut.motion(at[0], at[1]);
         return;
       }
       // pointerup or pointercancel
       clearTimeout(touch.timer);
       WebGlut.touch = null;
       if (touch.state == 'pending' && event.type == 'pointerup') {
-        _webglutMouse(0, WebGlut.DOWN, touch.x, touch.y);
-        _webglutMouse(0, WebGlut.UP, at[0], at[1]);
+        WebGlut.mouse(0, WebGlut.DOWN, touch.x, touch.y);
+        WebGlut.mouse(0, WebGlut.UP, at[0], at[1]);
       } else if (touch.state == 'drag') {
-        WebGlut.down &= ~1;
-        _webglutMouse(0, WebGlut.UP, at[0], at[1]);
+        WebGlut.release(0, at[0], at[1]);
       }
     },
 
@@ -387,12 +430,12 @@ mergeInto(LibraryManager.library, {
       if (!WebGlut.menuOpen) return;
       WebGlut.menuOpen = false;
       WebGlut.menu.hidden = true;
-      WebGlut.canvas.focus({preventScroll: true});
+      WebGlut.focusCanvas();
     },
 
     choose: function(item) {
       WebGlut.closeMenu();
-      _webglutMenu(Number(item.dataset.value));
+      WebGlut.menuSelect(Number(item.dataset.value));
     },
 
     items: function() {
@@ -499,12 +542,16 @@ mergeInto(LibraryManager.library, {
     onCanvasKey: function(event) {
       var shortcut = event.ctrlKey || event.altKey || event.metaKey;
       if (!shortcut && WebGlut.SCROLL_KEYS.indexOf(event.key) >= 0) event.preventDefault();
+      if (WebAccess.onKey(event)) {
+        event.preventDefault();
+        return;
+      }
       if (WebGlut.menuOpen || WebGlut.menuButton < 0) return;
       if (event.key == 'ContextMenu' || (event.key == 'F10' && event.shiftKey)) {
         event.preventDefault();
-        var x = WebGlut.inside(WebGlut.lastX, WebGlut.lastY) ? WebGlut.lastX : 0;
-        var y = WebGlut.inside(WebGlut.lastX, WebGlut.lastY) ? WebGlut.lastY : 0;
-        WebGlut.openMenu(x, y, true);
+        // At the keyboard pointer; not while the keys hold a point.
+        if (WebAccess.held && WebAccess.held.byKeys) return;
+        WebGlut.openMenu(WebAccess.x, WebAccess.y, true);
       }
     },
 

@@ -75,6 +75,23 @@ describe('axe-core', () => {
       await waitUntil(() => e.menuOpen(), {what: 'the menu'});
       return e;
     },
+    'the keyboard pointer, a status and the points list open': async (b) => {
+      const e = await EditorPage.open(b, urlOf(server));
+      await e.page.focus('#canvas');
+      await e.key('Enter');
+      await e.key('ArrowRight');
+      await e.page.focus('#points summary');
+      await e.key('Enter');
+      await e.page.focus('#canvas');
+      return e;
+    },
+    'the embed page with its points open': async (b) => {
+      const e = await EditorPage.open(b, `${urlOf(server)}embed.html`, {width: 480, height: 360});
+      await click(e, 'left', 100, 100);
+      await e.page.focus('#points summary');
+      await e.key('Enter');
+      return e;
+    },
     'the no-WebGL message': async () => {
       const e = await EditorPage.open(noWebGL, urlOf(server), {waitForFrame: false});
       await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden), {what: 'the message'});

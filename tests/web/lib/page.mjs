@@ -184,8 +184,23 @@ export class EditorPage {
     return this.frame();
   }
 
-  // The drawing area as the user sees it, in device pixels.
+  // The drawing area's frame, in device pixels: what the editor drew,
+  // without the keyboard pointer's marker over it.
   async frame() {
+    const marker = (visibility) => this.doc.evaluate((v) => {
+      const element = document.getElementById('pointer');
+      if (element) element.style.visibility = v;
+    }, visibility);
+    await marker('hidden');
+    try {
+      return await this.view();
+    } finally {
+      await marker('');
+    }
+  }
+
+  // The drawing area as the user sees it, marker and all.
+  async view() {
     const box = await this.locate();
     const png = await this.page.screenshot({
       type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,

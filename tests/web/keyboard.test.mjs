@@ -1,0 +1,437 @@
+// The page without a mouse: the keyboard pointer and its keys, the status
+// line that says what each action did, the points as text, and what a
+// screen reader finds in the accessibility tree. The keys are the
+// browser's real key events; the keyboard's session must give the mouse's
+// titles and frames, pixel for pixel, in the same browser.
+import assert from 'node:assert/strict';
+import {after, afterEach, before, describe, test} from 'node:test';
+import {serve, urlOf} from '../../scripts/serve-web.mjs';
+import {BROWSERS, launch} from './lib/browsers.mjs';
+import {BLACK, colourAt, count, CURVE_RED, greySquareAround, POLYGON_GREEN, SELECTION_GREY, squareAt, WHITE}
+  from './lib/frames.mjs';
+import {EditorPage, waitUntil} from './lib/page.mjs';
+import {click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
+
+const SITE = process.env.HERMITE_WEB_SITE;
+
+let server;
+before(async () => {
+  assert.ok(SITE, 'HERMITE_WEB_SITE must be set: run through scripts/web.sh');
+  server = await serve(SITE);
+});
+after(() => server.close());
+
+// What the page shows a screen reader and a sighted keyboard user.
+const status = (e) => e.doc.$eval('#status', (s) => s.textContent);
+const pointsList = (e) => e.doc.evaluate(() => [document.getElementById('points-curve').textContent,
+  ...Array.from(document.querySelectorAll('#points-list li'), (item) => item.textContent)]);
+const marker = (e) => e.doc.evaluate(() => {
+  const m = document.getElementById('pointer');
+  return m.hidden ? null : [parseFloat(m.style.left) - 0.5, parseFloat(m.style.top) - 0.5];
+});
+const focused = (e) => e.doc.evaluate(() => document.activeElement && (document.activeElement.id ||
+                                                                      document.activeElement.tagName));
+
+// The keyboard's gestures, from where the test knows the keyboard pointer
+// to be (`e.keyAt`, kept up to date here and checked against the marker).
+async function withShift(e, key) {
+  await e.page.keyboard.down('Shift');
+  await e.key(key);
+  await e.page.keyboard.up('Shift');
+}
+
+// Arrows to (x, y): steps of 10, then of 1 with Shift; across first, then down or up.
+async function goTo(e, x, y) {
+  for (const [delta, less, more] of [[x - e.keyAt[0], 'ArrowLeft', 'ArrowRight'], [y - e.keyAt[1], 'ArrowUp', 'ArrowDown']]) {
+    const key = delta < 0 ? less : more;
+    for (let n = Math.floor(Math.abs(delta) / 10); n > 0; --n) await e.key(key);
+    for (let n = Math.abs(delta) % 10; n > 0; --n) await withShift(e, key);
+  }
+  e.keyAt = [x, y];
+  assert.deepEqual(await marker(e), e.keyAt, 'the marker shows the keyboard pointer');
+}
+
+async function menuByKey(e, index, key = e.menuKey) {
+  if (key === 'ContextMenu') {
+    await e.key('ContextMenu');
+  } else {
+    await withShift(e, 'F10');
+  }
+  await waitUntil(() => e.menuOpen(), {what: 'the menu from the keyboard'});
+  for (let n = 0; n < index; ++n) await e.key('ArrowDown');
+  await e.key('Enter');
+  await waitUntil(async () => !(await e.menuOpen()), {what: 'the menu to close'});
+}
+
+// The mouse's gestures for the same steps.
+async function mouseMenu(e, index, x, y) {
+  await e.move(x, y);
+  await e.press('right');
+  const item = await e.menuItem(index);
+  await e.move(item.x, item.y);
+  await e.release('right');  // over the item: chosen, and the editor sees no button
+  await waitUntil(async () => !(await e.menuOpen()), {what: 'the menu to close'});
+}
+
+async function mouseDrag(e, path) {
+  await e.move(...path[0]);
+  await e.press('left');
+  await e.waitTitle(titleFor(...path[0]));
+  for (const at of path.slice(1)) await e.move(...at);
+  await e.release('left');
+  await e.waitTitle(titleFor(...path[path.length - 1]));
+}
+
+const FIVE_POINTS = [[100, 100], [300, 100], [300, 300], [120, 380], [500, 240]];
+const placeByKey = (x, y) => async (e) => {
+  await goTo(e, x, y);
+  await e.key('Enter');
+  await e.waitTitle(titleFor(x, y));
+};
+
+// Each step: what it does, by keys, by the mouse, and the status line the
+// keys leave.
+const SESSION = [
+  ['Tab into the drawing area', async (e) => {
+    await e.doc.evaluate(() => document.activeElement && document.activeElement.blur());
+    await e.key('Tab');
+    assert.equal(await focused(e), 'canvas', 'Tab reaches the drawing area first');
+    e.keyAt = [320, 240];
+    assert.deepEqual(await marker(e), e.keyAt, 'the keyboard pointer starts at the centre');
+  }, async () => {}, ''],
+  ...FIVE_POINTS.map(([x, y], i) => [`place point ${i + 1} at (${x}, ${y})`, placeByKey(x, y),
+    (e) => click(e, 'left', x, y), `Point ${i + 1} placed at ${x}, ${y}.`]),
+  ['pick up point 3', async (e) => {
+    await goTo(e, 300, 300);
+    await e.key(' ');
+    await e.waitTitle('300 300');
+  }, (e) => e.move(300, 300).then(() => e.press('left')).then(() => e.waitTitle('300 300')),
+  'Point 3 picked up at 300, 300.'],
+  ['move it to (400, 220) and drop it', async (e) => {
+    await goTo(e, 400, 220);
+    await e.key('Enter');
+    await e.waitTitle('400 220');
+  }, async (e) => {
+    await e.move(350, 260);
+    await e.move(400, 220);
+    await e.release('left');
+    await e.waitTitle('400 220');
+  }, 'Point 3 dropped at 400, 220.'],
+  ['"Hermite" from the menu, opened by the menu key', (e) => menuByKey(e, 0),
+    (e) => mouseMenu(e, 0, 400, 220), 'Hermite: a curve through 5 points.'],
+  ['Page Down onto point 4', async (e) => {
+    await e.key('PageDown');
+    e.keyAt = [120, 380];
+  }, (e) => e.move(120, 380), 'On point 4 of 5, at 120, 380.'],
+  ['Page Down twice, onto point 1', async (e) => {
+    await e.key('PageDown');
+    await e.key('PageDown');
+    e.keyAt = [100, 100];
+  }, (e) => e.move(100, 100), 'On point 1 of 5, at 100, 100.'],
+  ['Page Up onto point 5', async (e) => {
+    await e.key('PageUp');
+    e.keyAt = [500, 240];
+  }, (e) => e.move(500, 240), 'On point 5 of 5, at 500, 240.'],
+  ['pick up point 5, move it, and put it back with Escape', async (e) => {
+    await e.key('Enter');
+    await goTo(e, 530, 262);
+    await e.key('Escape');
+    e.keyAt = [500, 240];
+    await e.waitTitle('500 240');
+  }, (e) => mouseDrag(e, [[500, 240], [530, 262], [500, 240]]), 'Point 5 put back at 500, 240.'],
+  ['"Clear" from the menu, opened by Shift+F10', (e) => menuByKey(e, 1, 'F10'),
+    (e) => mouseMenu(e, 1, 500, 240), 'Clear: 5 points removed.'],
+  ['Shift+arrow, then Space, places a point', async (e) => {
+    await goTo(e, 499, 240);
+    await e.key(' ');
+    await e.waitTitle('499 240');
+  }, (e) => click(e, 'left', 499, 240), 'Point 1 placed at 499, 240.'],
+];
+
+// The points list after the step of that name.
+const LISTS = {
+  '"Hermite" from the menu, opened by the menu key': ['5 points. The curve is shown.', 'Point 1: 100, 100',
+    'Point 2: 300, 100', 'Point 3: 400, 220', 'Point 4: 120, 380', 'Point 5: 500, 240'],
+  '"Clear" from the menu, opened by Shift+F10': ['No points. No curve.'],
+  'Shift+arrow, then Space, places a point': ['1 point. No curve.', 'Point 1: 499, 240'],
+};
+
+const sameFrame = (a, b) => a.width === b.width && a.height === b.height && a.rgb.equals(b.rgb);
+
+// WCAG's contrast ratio of two 8-bit sRGB colours.
+function contrast(a, b) {
+  const luminance = (c) => {
+    const [r, g, bl] = c.map((v) => {
+      const s = v / 255;
+      return s <= 0.04045 ? s / 12.92 : ((s + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+  };
+  const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (high + 0.05) / (low + 0.05);
+}
+
+for (const name of BROWSERS) {
+  describe(name, () => {
+    let browser;
+    const pages = [];
+    before(async () => {
+      browser = await launch(name);
+    });
+    after(async () => {
+      await browser.close();
+    });
+    const open = async (options) => {
+      const e = await EditorPage.open(browser, urlOf(server), options);
+      e.menuKey = name === 'firefox' ? 'F10' : 'ContextMenu';  // Firefox's automation has no menu key
+      pages.push(e);
+      return e;
+    };
+    afterEach(async () => {
+      for (const e of pages.splice(0)) {
+        assert.deepEqual(e.console, [], 'the console stays empty');
+        assert.deepEqual(e.errors, [], 'nothing is thrown');
+        assert.deepEqual(await e.violations(), [], 'no Content-Security-Policy violation');
+        await e.close();
+      }
+    });
+
+    test('the session by keys alone gives the mouse\'s titles and frames, and says each step', async (t) => {
+      // The mouse's session first, in a page of its own.
+      const byMouse = await open();
+      await byMouse.move(630, 470);  // a mouse resting in a corner, as the keys' pointer starts with none
+      const expected = [];
+      for (const [what, , mouse] of SESSION) {
+        await mouse(byMouse);
+        expected.push({title: await byMouse.title(), frame: await byMouse.settledFrame()});
+      }
+      const byKeys = await open();
+      for (const [index, [what, keys, , said]] of SESSION.entries()) {
+        await keys(byKeys).catch((error) => {
+          error.message = `${what}, by keys: ${error.message}`;
+          throw error;
+        });
+        const frame = await byKeys.settledFrame();
+        assert.equal(await byKeys.title(), expected[index].title, `${what}: the title`);
+        assert.ok(sameFrame(frame, expected[index].frame), `${what}: the frame, pixel for pixel`);
+        assert.equal(await status(byKeys), said, `${what}: the status line`);
+        if (LISTS[what]) assert.deepEqual(await pointsList(byKeys), LISTS[what], `${what}: the points list`);
+        t.diagnostic(`${what}: "${await byKeys.title()}", ${said || '(nothing said)'}`);
+      }
+      assert.equal(await focused(byKeys), 'canvas', 'the focus stayed on the drawing area');
+    });
+
+    test('a burst of drag keys is said once it stops; the mouse\'s actions are said too', async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      assert.equal(await status(e), 'Point 1 placed at 200, 200.');
+      await e.move(205, 203);
+      await waitUntil(async () => (await status(e)) === 'On point 1 of 1, at 200, 200.', {what: 'the hover said'});
+      await e.press('left');
+      assert.equal(await status(e), 'Point 1 picked up at 200, 200.');
+      await e.move(250, 230);
+      await waitUntil(async () => (await status(e)) === 'Point 1 moved to 250, 230.', {what: 'the move said'});
+      await e.release('left');
+      assert.equal(await status(e), 'Point 1 dropped at 250, 230.');
+      // By keys: the moves are said after the last one only.
+      await e.page.focus('#canvas');
+      e.keyAt = [250, 230];
+      await e.key('Enter');
+      assert.equal(await status(e), 'Point 1 picked up at 250, 230.');
+      for (let n = 0; n < 5; ++n) await e.key('ArrowRight');
+      assert.equal(await status(e), 'Point 1 picked up at 250, 230.', 'nothing said while the keys go on');
+      await waitUntil(async () => (await status(e)) === 'Point 1 moved to 300, 230.', {what: 'the burst said'});
+      await e.key('Enter');
+      assert.equal(await status(e), 'Point 1 dropped at 300, 230.');
+      await e.waitFrame((f) => squareAt(f, 300, 230) && greySquareAround(f, 300, 230), 'the point at (300, 230)');
+      // "Hermite" with one point.
+      await mouseMenu(e, 0, 400, 400);
+      assert.equal(await status(e), 'Hermite: the curve shows once there are two points.');
+      assert.deepEqual(await pointsList(e), ['1 point. The curve shows once there are two points.',
+                                             'Point 1: 300, 230']);
+      // "Clear" by keys while the point is highlighted: as with the mouse, a
+      // click before the pointer moves places nothing, and that is said.
+      await e.page.focus('#canvas');
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 1 of 1, at 300, 230.');
+      await menuByKey(e, 1);
+      assert.equal(await status(e), 'Clear: 1 point removed.');
+      await e.key('Enter');
+      await e.waitTitle('300 230');
+      assert.equal(await status(e), 'No point placed: move the pointer first.');
+      assert.deepEqual(await pointsList(e), ['No points. No curve.']);
+    });
+
+    test('the 101st point placed by key is refused, and the status says so', async () => {
+      const e = await open();
+      for (const [x, y] of HUNDRED_POINTS) await click(e, 'left', x, y);
+      assert.equal(await status(e), 'Point 100 placed at 40, 444.');
+      await e.page.focus('#canvas');
+      e.keyAt = [40, 444];
+      await goTo(e, 40, 470);
+      await e.key('Enter');
+      await e.waitTitle('40 470');
+      assert.equal(await status(e), 'No point placed: the editor holds 100 points, its most.');
+      const list = await pointsList(e);
+      assert.equal(list.length, 101);
+      assert.equal(list[0], '100 points. No curve.');
+      assert.ok(!squareAt(await e.settledFrame(), 40, 470), 'nothing drawn there');
+    });
+
+    test('Tab and Shift+Tab leave the drawing area, a held point too; Ctrl, Alt and Meta keys stay the browser\'s',
+         async () => {
+      const e = await open();
+      // A point held by the keys is let go where it is when the focus leaves.
+      await e.page.focus('#canvas');
+      e.keyAt = [320, 240];
+      await e.key('Enter');
+      await e.key('ArrowRight');  // onto the point: highlighted
+      e.keyAt = [330, 240];
+      await e.key('Enter');
+      await e.waitTitle('330 240');
+      assert.equal(await status(e), 'Point 1 picked up at 320, 240.');
+      await e.key('ArrowDown');
+      await e.key('Tab');
+      await e.waitTitle('330 250');
+      assert.equal(await status(e), 'Point 1 dropped at 330, 250.');
+      assert.equal(await focused(e), 'grip', 'Tab goes on to the grip');
+      assert.equal(await marker(e), null, 'the marker goes with the focus');
+      await withShift(e, 'Tab');
+      assert.equal(await focused(e), 'canvas');
+      assert.deepEqual(await marker(e), [330, 250], 'and comes back with it');
+      // With a modifier, no key reaches the editor, and none is taken from the browser.
+      await e.doc.evaluate(() => {
+        window.__keys = [];
+        window.addEventListener('keydown', (event) => window.__keys.push(event.defaultPrevented));
+      });
+      const title = await e.title();
+      const said = await status(e);
+      for (const modifier of ['Control', 'Alt', 'Meta']) {
+        for (const key of ['ArrowLeft', 'ArrowDown', 'Enter', ' ']) {
+          await e.page.keyboard.down(modifier);
+          await e.key(key);
+          await e.page.keyboard.up(modifier);
+        }
+      }
+      const prevented = await e.doc.evaluate(() => window.__keys.filter((p) => p).length);
+      assert.equal(prevented, 0, 'no key with Ctrl, Alt or Meta is taken from the browser');
+      assert.equal(await e.title(), title, 'nor clicks');
+      assert.equal(await status(e), said, 'nor moves or places anything');
+      assert.deepEqual(await marker(e), [330, 250], 'nor moves the keyboard pointer');
+      await withShift(e, 'Tab');
+      assert.notEqual(await focused(e), 'canvas', 'Shift+Tab goes back out');
+    });
+
+    test('the keyboard pointer starts where the mouse last was, keeps inside the area, and opens the menu there',
+         async () => {
+      const e = await open();
+      await e.move(600, 30);
+      await e.page.focus('#canvas');
+      assert.deepEqual(await marker(e), [600, 30]);
+      for (let n = 0; n < 5; ++n) await e.key('ArrowRight');
+      for (let n = 0; n < 5; ++n) await e.key('ArrowUp');
+      assert.deepEqual(await marker(e), [639, 0], 'it stops at the edges');
+      await e.key('Enter');
+      await e.waitTitle('639 0');
+      await withShift(e, 'F10');
+      const item = await e.menuItem(0);
+      assert.ok(Math.abs(item.x - 639) < 160 && Math.abs(item.y) < 80, 'the menu opens by the keyboard pointer');
+      await e.key('Escape');
+      await waitUntil(async () => (await marker(e)) !== null, {what: 'the marker back with the focus'});
+      // A mouse press hands the area back to the mouse: no marker.
+      await click(e, 'left', 100, 100);
+      assert.equal(await marker(e), null);
+    });
+
+    test('the marker stands out against every colour the editor draws (3:1 at least)', async (t) => {
+      const e = await open();
+      for (const [x, y] of [[100, 100], [300, 100], [300, 300]]) await click(e, 'left', x, y);
+      await mouseMenu(e, 0, 500, 400);
+      await e.page.focus('#canvas');
+      e.keyAt = [500, 400];
+      // The curve's second segment bulges to (325, 200); the polygon runs down x = 300.
+      const places = [
+        ['white', WHITE, 450, 400],
+        ['black', BLACK, 106, 100],  // its ring across the point's square
+        ['grey', SELECTION_GREY, 300, 100],  // on a point: its grey square around
+        ['green', POLYGON_GREEN, 300, 200],
+        ['red', CURVE_RED, 325, 200],
+      ];
+      for (const [what, colour, x, y] of places) {
+        await goTo(e, x, y);
+        const drawn = await e.settledFrame();
+        const seen = await e.view();
+        let over = 0;
+        let clear = 0;
+        for (let py = 0; py < drawn.height; ++py) {
+          for (let px = 0; px < drawn.width; ++px) {
+            const under = colourAt(drawn, px, py);
+            const mine = colourAt(seen, px, py);
+            if (mine.every((v, i) => v === under[i]) || count(drawn, colour, px, py, px, py) === 0) continue;
+            ++over;
+            if (contrast(mine, under) >= 3) ++clear;
+          }
+        }
+        t.diagnostic(`${what}: ${clear} of ${over} marker pixels over it at 3:1 or more`);
+        assert.ok(over >= 4 && clear / over >= 0.6, `the marker over ${what}: ${clear} of ${over} pixels at 3:1`);
+      }
+    });
+
+    test('a right click opens the editor\'s menu only: every contextmenu event is cancelled, and "Hermite" works',
+         async () => {
+      const e = await open();
+      for (const [x, y] of [[100, 100], [200, 100], [200, 200]]) await click(e, 'left', x, y);
+      await e.doc.evaluate(() => {
+        window.__menus = [];
+        document.addEventListener('contextmenu', (event) => window.__menus.push(event.defaultPrevented));
+      });
+      const address = e.page.url();
+      await e.move(300, 150);
+      await e.press('right');
+      await e.release('right');
+      const item = await e.menuItem(0);
+      const menus = await e.doc.evaluate(() => window.__menus);
+      assert.ok(menus.length >= 1 && menus.every((cancelled) => cancelled), `contextmenu events: ${menus}`);
+      await e.move(item.x, item.y);
+      await e.press('left');
+      await e.release('left');
+      await e.waitTitle(titleFor(item.x, item.y));
+      await e.waitFrame((f) => count(f, CURVE_RED) > 50, 'the curve');
+      assert.equal(e.page.url(), address, 'still on the editor');
+      assert.deepEqual(await e.doc.evaluate(() => window.__menus.every((cancelled) => cancelled)), true);
+    });
+
+    if (name === 'chromium') {
+      test('a screen reader finds the drawing area, its keys, the status and the points', async (t) => {
+        const e = await open();
+        await e.page.focus('#canvas');
+        e.keyAt = [320, 240];
+        await goTo(e, 150, 120);
+        await e.key('Enter');
+        await e.doc.evaluate(() => { document.getElementById('points').open = true; });
+        const session = await e.page.createCDPSession();
+        const {nodes} = await session.send('Accessibility.getFullAXTree');
+        const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+        const text = (node) => (node.childIds || []).map((id) => byId.get(id)).filter(Boolean)
+          .map((child) => (child.role?.value === 'StaticText' ? child.name?.value : text(child))).join('');
+        const property = (node, key) => node.properties?.find((p) => p.name === key)?.value?.value;
+        const area = nodes.find((node) => node.role?.value === 'application');
+        assert.ok(area, 'the drawing area is an application');
+        assert.equal(area.name?.value, 'Drawing area');
+        assert.match(area.description?.value || '', /Arrow keys move the keyboard pointer/);
+        assert.equal(property(area, 'focused'), true);
+        const live = nodes.find((node) => node.role?.value === 'status');
+        assert.ok(live, 'a status region');
+        assert.equal(property(live, 'live'), 'polite');
+        assert.equal(text(live), 'Point 1 placed at 150, 120.');
+        const list = nodes.find((node) => node.role?.value === 'list');
+        assert.ok(list, 'the points as a list');
+        assert.equal(text(list), 'Point 1: 150, 120');
+        const summary = nodes.find((node) => node.role?.value === 'DisclosureTriangle');
+        assert.equal(summary?.name?.value, 'Points');
+        t.diagnostic(`application "${area.name.value}": ${area.description.value}`);
+        t.diagnostic(`status (live ${property(live, 'live')}): ${text(live)}`);
+      });
+    }
+  });
+}

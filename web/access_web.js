@@ -1,0 +1,295 @@
+// The drawing without a mouse, and what happens in words (Emscripten JS
+// library, beside glut_web.js):
+// - a keyboard pointer that keys move over the drawing area and that
+//   hovers, clicks, presses and drags through the same editor calls as the
+//   mouse, so the editor cannot tell which spoke; a marker shows it while
+//   the area has the keyboard's focus, over the canvas and never in it;
+// - one polite status line that says what the last action did, whichever
+//   device made it;
+// - the points as text, in a collapsed section under the drawing area.
+// The editor's state comes from one record that src/app/web_state.cpp fills
+// (webEditorState), read after every call into the editor.
+mergeInto(LibraryManager.library, {
+  $WebAccess__deps: ['webEditorState'],
+  $WebAccess: {
+    STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
+    FINE_STEP: 1,  // with Shift
+    // A burst of drag keys or moves is told once it stops, not at each step.
+    MOVED_QUIET_MS: 700,
+
+    marker: null,
+    status: null,
+    list: null,
+    curveLine: null,
+    x: -1,  // the keyboard pointer, in drawing units; -1 until it is needed
+    y: -1,
+    keyboard: false,  // the focus came by keyboard, or a key was used since the last press
+    quietFocus: false,  // the next focus is the pointer's or the menu's giving back
+    state: null,  // the editor's state after the last call
+    held: null,  // the point a press picked up: {index, x, y, byKeys, putBack}
+    onPoint: -1,  // the point last said to be under the pointer
+    stepped: -1,  // the point Page Down or Page Up went to last
+    movedTimer: 0,
+    shownList: null,  // the state the points list shows, to touch it only on a change
+
+    start: function() {
+      var element = function(id) { return document.getElementById(id); };
+      WebAccess.marker = element('pointer');
+      WebAccess.status = element('status');
+      WebAccess.list = element('points-list');
+      WebAccess.curveLine = element('points-curve');
+      var canvas = WebGlut.canvas;
+      canvas.addEventListener('focus', function() {
+        if (!WebAccess.quietFocus) WebAccess.keyboard = true;
+        WebAccess.quietFocus = false;
+        WebAccess.showMarker();
+      });
+      // The keyboard is never trapped: Tab leaves even with a point held,
+      // which is let go where it is, as a cancelled pointer is.
+      canvas.addEventListener('blur', function() {
+        if (WebAccess.held && WebAccess.held.byKeys) WebGlut.release(0, WebAccess.x, WebAccess.y);
+        WebAccess.showMarker();
+      });
+      WebAccess.state = WebAccess.read();
+      WebAccess.showList(WebAccess.state);
+    },
+
+    read: function() {
+      var at = _webEditorState() >> 3;
+      var count = HEAPF64[at];
+      var points = [];
+      for (var i = 0; i < count; ++i) points.push([HEAPF64[at + 5 + 2 * i], HEAPF64[at + 6 + 2 * i]]);
+      return {count: count, selected: HEAPF64[at + 1], heldSelection: HEAPF64[at + 2], mode: HEAPF64[at + 3],
+              max: HEAPF64[at + 4], points: points};
+    },
+
+    say: function(text) {
+      if (WebAccess.status) WebAccess.status.textContent = text;
+    },
+
+    plural: function(count, word) {
+      return count + ' ' + word + (count == 1 ? '' : 's');
+    },
+
+    // The marker shows while the area has the keyboard's focus.
+    showMarker: function() {
+      var marker = WebAccess.marker;
+      if (!marker) return;
+      var shown = WebAccess.keyboard && document.activeElement == WebGlut.canvas;
+      if (shown) {
+        WebAccess.keep();
+        marker.style.left = WebAccess.x + 0.5 + 'px';
+        marker.style.top = WebAccess.y + 0.5 + 'px';
+      }
+      marker.hidden = !shown;
+    },
+
+    // Keeps the keyboard pointer inside the area: where the mouse last was,
+    // else the centre.
+    keep: function() {
+      if (WebAccess.x < 0) {
+        WebAccess.x = Math.floor(WebGlut.width / 2);
+        WebAccess.y = Math.floor(WebGlut.height / 2);
+      }
+      WebAccess.x = Math.max(0, Math.min(WebGlut.width - 1, WebAccess.x));
+      WebAccess.y = Math.max(0, Math.min(WebGlut.height - 1, WebAccess.y));
+    },
+
+    // The mouse or a pen over the area; a press hands the area back to it.
+    onPointer: function(event, x, y) {
+      if (event.type == 'pointerdown' && WebAccess.held && WebAccess.held.byKeys) {
+        WebGlut.release(0, WebAccess.x, WebAccess.y);  // the keys let go before the mouse presses
+      }
+      if (WebGlut.inside(x, y) && event.pointerType != 'touch') {
+        WebAccess.x = x;
+        WebAccess.y = y;
+      }
+      if (event.type == 'pointerdown') {
+        WebAccess.keyboard = false;
+        WebAccess.quietFocus = document.activeElement != WebGlut.canvas;
+        WebAccess.showMarker();
+      }
+    },
+
+    // Keys on the focused area, without Ctrl, Alt or Meta; true when taken.
+    onKey: function(event) {
+      if (event.ctrlKey || event.altKey || event.metaKey || WebGlut.menuOpen) return false;
+      var step = event.shiftKey ? WebAccess.FINE_STEP : WebAccess.STEP;
+      var arrow = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]}[event.key];
+      var taken = true;
+      WebAccess.keyboard = true;
+      WebAccess.keep();
+      if (arrow) {
+        WebAccess.moveTo(WebAccess.x + arrow[0] * step, WebAccess.y + arrow[1] * step);
+      } else if (event.key == 'PageDown' || event.key == 'PageUp') {
+        WebAccess.nextPoint(event.key == 'PageDown' ? 1 : -1);
+      } else if (event.key == 'Enter' || event.key == ' ') {
+        if (!event.repeat) WebAccess.activate();
+      } else if (event.key == 'Escape' && WebAccess.held && WebAccess.held.byKeys) {
+        WebAccess.putBack();
+      } else {
+        taken = false;
+      }
+      WebAccess.showMarker();
+      return taken;
+    },
+
+    // A move is a hover, or with a button held a drag, as the mouse's.
+    moveTo: function(x, y) {
+      var fromX = WebAccess.x;
+      var fromY = WebAccess.y;
+      WebAccess.x = x;
+      WebAccess.y = y;
+      WebAccess.keep();
+      if (WebAccess.x == fromX && WebAccess.y == fromY) return;
+      if (WebGlut.down) {
+        WebGlut.motion(WebAccess.x, WebAccess.y);
+      } else {
+        WebGlut.passiveMotion(WebAccess.x, WebAccess.y);
+      }
+    },
+
+    // Onto the next or the previous point in placing order, from the one
+    // under the pointer; from none, the first or the last. Not while a
+    // point is held, which would drag it there.
+    nextPoint: function(direction) {
+      var state = WebAccess.state;
+      if (WebGlut.down || !state.count) return;
+      // Coincident points: the hover takes the first, the keys go on from
+      // the one they went to.
+      var from = state.selected;
+      var stepped = state.points[WebAccess.stepped];
+      if (stepped && stepped[0] == WebAccess.x && stepped[1] == WebAccess.y) from = WebAccess.stepped;
+      var index = from < 0 ? (direction > 0 ? 0 : state.count - 1) : (from + direction + state.count) % state.count;
+      var point = state.points[index];
+      WebAccess.stepped = index;
+      WebAccess.moveTo(Math.floor(point[0]), Math.floor(point[1]));
+    },
+
+    // Enter or Space: a click, or on a highlighted point a press that picks
+    // it up, and then the release that drops it.
+    activate: function() {
+      var x = WebAccess.x;
+      var y = WebAccess.y;
+      if (WebAccess.held && WebAccess.held.byKeys) {
+        WebGlut.release(0, x, y);
+        return;
+      }
+      if (WebGlut.down) return;  // the mouse holds a button
+      var pickUp = WebAccess.state.selected >= 0;
+      WebGlut.press(0, x, y);
+      if (pickUp) {
+        if (WebAccess.held) WebAccess.held.byKeys = true;
+      } else {
+        WebGlut.release(0, x, y);
+      }
+    },
+
+    // Escape: the held point goes back where it was picked up, and is let go there.
+    putBack: function() {
+      var held = WebAccess.held;
+      held.putBack = true;
+      WebGlut.motion(held.x, held.y);
+      WebAccess.x = held.x;
+      WebAccess.y = held.y;
+      WebAccess.keep();
+      WebGlut.release(0, held.x, held.y);
+    },
+
+    // After every call into the editor: what changed, said and listed.
+    afterMouse: function(button, down, x, y) {
+      var before = WebAccess.state;
+      var state = WebAccess.observe();
+      if (down && (button == 0 || button == 1) && !WebAccess.held) {
+        // The press's own frame may carry out a pending clear: the point it
+        // picked up must still be there.
+        var picked = before.selected >= 0 && before.selected < state.count ? before.points[before.selected] : null;
+        if (button == 0 && state.count > before.count) {
+          WebAccess.say('Point ' + state.count + ' placed at ' + x + ', ' + y + '.');
+        } else if (picked) {
+          WebAccess.held = {index: before.selected, x: picked[0], y: picked[1], byKeys: false, putBack: false};
+          WebAccess.say('Point ' + (before.selected + 1) + ' picked up at ' + picked[0] + ', ' + picked[1] + '.');
+        } else if (button == 0 && before.heldSelection == -1 && before.count >= before.max) {
+          WebAccess.say('No point placed: the editor holds ' + before.max + ' points, its most.');
+        } else if (button == 0) {
+          // A selection left from before a clear, until the pointer moves
+          // (the editor's own rule).
+          WebAccess.say('No point placed: move the pointer first.');
+        }
+        return;
+      }
+      var held = WebAccess.held;
+      if (!down && held && !WebGlut.down) {
+        WebAccess.held = null;
+        clearTimeout(WebAccess.movedTimer);
+        if (held.index >= state.count) return;
+        var to = state.points[held.index];
+        WebAccess.say('Point ' + (held.index + 1) + (held.putBack ? ' put back at ' : ' dropped at ') +
+                      to[0] + ', ' + to[1] + '.');
+      }
+    },
+
+    afterMotion: function() {
+      var before = WebAccess.state;
+      var state = WebAccess.observe();
+      var held = WebAccess.held;
+      if (!held || held.index >= state.count) return;
+      var to = state.points[held.index];
+      var from = before.points[held.index];
+      if (from && from[0] == to[0] && from[1] == to[1]) return;
+      clearTimeout(WebAccess.movedTimer);
+      WebAccess.movedTimer = setTimeout(function() {
+        WebAccess.say('Point ' + (held.index + 1) + ' moved to ' + to[0] + ', ' + to[1] + '.');
+      }, WebAccess.MOVED_QUIET_MS);
+    },
+
+    afterPassiveMotion: function() {
+      var state = WebAccess.observe();
+      var index = state.selected;
+      if (index >= 0 && index != WebAccess.onPoint) {
+        var at = state.points[index];
+        WebAccess.say('On point ' + (index + 1) + ' of ' + state.count + ', at ' + at[0] + ', ' + at[1] + '.');
+      }
+      WebAccess.onPoint = index;
+    },
+
+    afterMenu: function(value) {
+      var before = WebAccess.state;
+      var state = WebAccess.observe();
+      if (value == 2 && state.mode == 2) {
+        WebAccess.say(state.count >= 2 ? 'Hermite: a curve through ' + state.count + ' points.'
+                                       : 'Hermite: the curve shows once there are two points.');
+      } else if (value == 3 && state.mode == 3) {
+        WebAccess.say('Clear: ' + WebAccess.plural(before.count, 'point') + ' removed.');
+      }
+    },
+
+    // A frame carries out a pending clear; any call may change the list.
+    observe: function() {
+      var state = WebAccess.read();
+      WebAccess.state = state;
+      WebAccess.showList(state);
+      return state;
+    },
+
+    showList: function(state) {
+      if (!WebAccess.list) return;
+      var shown = WebAccess.shownList;
+      if (shown && shown.mode == state.mode && shown.count == state.count &&
+          state.points.every(function(p, i) { return p[0] == shown.points[i][0] && p[1] == shown.points[i][1]; })) {
+        return;
+      }
+      WebAccess.shownList = state;
+      var curve = state.mode == 2 ? (state.count >= 2 ? 'The curve is shown.' : 'The curve shows once there are two points.')
+                                  : 'No curve.';
+      WebAccess.curveLine.textContent = (state.count ? WebAccess.plural(state.count, 'point') : 'No points') + '. ' + curve;
+      var items = WebAccess.list.children;
+      while (items.length > state.count) WebAccess.list.lastChild.remove();
+      for (var i = 0; i < state.count; ++i) {
+        var text = 'Point ' + (i + 1) + ': ' + state.points[i][0] + ', ' + state.points[i][1];
+        if (i >= items.length) WebAccess.list.appendChild(document.createElement('li'));
+        if (items[i].textContent != text) items[i].textContent = text;
+      }
+    },
+  },
+});
