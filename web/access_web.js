@@ -6,7 +6,8 @@
 //   the area has the keyboard's focus, over the canvas and never in it;
 // - one polite status line that says what the last action did, whichever
 //   device made it;
-// - the points as text, in a collapsed section under the drawing area.
+// - the points as text, in a collapsed section under the drawing area,
+//   kept up to date while it is open.
 // The editor's state comes from one record that src/app/web_state.cpp fills
 // (webEditorState), read after every call into the editor.
 mergeInto(LibraryManager.library, {
@@ -19,6 +20,7 @@ mergeInto(LibraryManager.library, {
 
     marker: null,
     status: null,
+    points: null,  // the collapsed section that lists them
     list: null,
     curveLine: null,
     x: -1,  // the keyboard pointer, in drawing units; -1 until it is needed
@@ -30,6 +32,7 @@ mergeInto(LibraryManager.library, {
     onPoint: -1,  // the point last said to be under the pointer
     stepped: -1,  // the point Page Down or Page Up went to last
     movedTimer: 0,
+    items: [],  // the list's items, one a point
     shownList: null,  // the state the points list shows, to touch it only on a change
 
     start: function() {
@@ -51,6 +54,11 @@ mergeInto(LibraryManager.library, {
         WebAccess.showMarker();
       });
       WebAccess.state = WebAccess.read();
+      // The list is kept while it is open: closed, nobody sees or hears it.
+      WebAccess.points = element('points');
+      if (WebAccess.points) {
+        WebAccess.points.addEventListener('toggle', function() { WebAccess.showList(WebAccess.state); });
+      }
       WebAccess.showList(WebAccess.state);
     },
 
@@ -273,7 +281,7 @@ mergeInto(LibraryManager.library, {
     },
 
     showList: function(state) {
-      if (!WebAccess.list) return;
+      if (!WebAccess.list || !WebAccess.points.open) return;
       var shown = WebAccess.shownList;
       if (shown && shown.mode == state.mode && shown.count == state.count &&
           state.points.every(function(p, i) { return p[0] == shown.points[i][0] && p[1] == shown.points[i][1]; })) {
@@ -283,11 +291,11 @@ mergeInto(LibraryManager.library, {
       var curve = state.mode == 2 ? (state.count >= 2 ? 'The curve is shown.' : 'The curve shows once there are two points.')
                                   : 'No curve.';
       WebAccess.curveLine.textContent = (state.count ? WebAccess.plural(state.count, 'point') : 'No points') + '. ' + curve;
-      var items = WebAccess.list.children;
-      while (items.length > state.count) WebAccess.list.lastChild.remove();
+      var items = WebAccess.items;
+      while (items.length > state.count) items.pop().remove();
       for (var i = 0; i < state.count; ++i) {
         var text = 'Point ' + (i + 1) + ': ' + state.points[i][0] + ', ' + state.points[i][1];
-        if (i >= items.length) WebAccess.list.appendChild(document.createElement('li'));
+        if (i >= items.length) items.push(WebAccess.list.appendChild(document.createElement('li')));
         if (items[i].textContent != text) items[i].textContent = text;
       }
     },

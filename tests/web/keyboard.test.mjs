@@ -23,8 +23,17 @@ after(() => server.close());
 
 // What the page shows a screen reader and a sighted keyboard user.
 const status = (e) => e.doc.$eval('#status', (s) => s.textContent);
-const pointsList = (e) => e.doc.evaluate(() => [document.getElementById('points-curve').textContent,
-  ...Array.from(document.querySelectorAll('#points-list li'), (item) => item.textContent)]);
+// The points section, opened as a reader opens it.
+const pointsList = (e) => e.doc.evaluate(async () => {
+  const points = document.getElementById('points');
+  if (!points.open) {
+    const opened = new Promise((done) => points.addEventListener('toggle', done, {once: true}));
+    points.open = true;
+    await opened;
+  }
+  return [document.getElementById('points-curve').textContent,
+          ...Array.from(document.querySelectorAll('#points-list li'), (item) => item.textContent)];
+});
 const marker = (e) => e.doc.evaluate(() => {
   const m = document.getElementById('pointer');
   return m.hidden ? null : [parseFloat(m.style.left) - 0.5, parseFloat(m.style.top) - 0.5];
@@ -408,7 +417,7 @@ for (const name of BROWSERS) {
         e.keyAt = [320, 240];
         await goTo(e, 150, 120);
         await e.key('Enter');
-        await e.doc.evaluate(() => { document.getElementById('points').open = true; });
+        assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 150, 120']);
         const session = await e.page.createCDPSession();
         const {nodes} = await session.send('Accessibility.getFullAXTree');
         const byId = new Map(nodes.map((node) => [node.nodeId, node]));

@@ -2,7 +2,7 @@
 // moves inside, at the edges of and outside the drawing area, presses and
 // releases of every button, drags, the wheel, touch taps, drags and long
 // presses, the menu opened, chosen and dismissed by pointer and keyboard,
-// other keys, and resizes. Gestures are whole (every press is released), so
+// the keyboard pointer's keys and others, and resizes. Gestures are whole (every press is released), so
 // a small model knows after each which title the last button event wrote
 // and whether the menu is open. Afterwards the page must be alive, its
 // console empty, its title the model's, a known drawing must come out
@@ -150,7 +150,7 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
       }],
       [5, 'keys on the drawing area, the menu key among them', async () => {
         await page.focus('#canvas');
-        const key = random.pick(['a', 'Enter', 'Escape', 'ArrowLeft', 'Delete', ' ', 'F10']);
+        const key = random.pick(['a', 'Enter', 'Escape', 'ArrowLeft', 'ArrowUp', 'PageDown', 'Delete', ' ', 'F10']);
         if (key === 'F10') {
           await page.keyboard.down('Shift');
           await e.key('F10');
@@ -160,6 +160,18 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
           await e.key(key);
         }
         ++events;
+        if (key === 'Enter' || key === ' ') {
+          // A click at the keyboard pointer, where its marker shows it.
+          const at = await page.$eval('#pointer', (m) => !m.hidden && [parseFloat(m.style.left) - 0.5,
+                                                                      parseFloat(m.style.top) - 0.5]);
+          assert.ok(at, 'the marker shows the keyboard pointer');
+          model.title = titleFor(at[0], at[1]);
+          // On a highlighted point the press only picks it up: the same key drops it.
+          if (await page.$eval('#status', (s) => s.textContent.includes('picked up'))) {
+            await e.key(key);
+            ++events;
+          }
+        }
         await e.locate();
       }],
       [4, 'a resize from the keyboard on the grip', async () => {
