@@ -3,7 +3,7 @@
 # can serve. Nothing is loaded from elsewhere, and nothing needs eval.
 set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 if(HERMITE_WEB_TEST_BUILD)
-  set(HERMITE_WEB_TEST_EXPORTS ",_webTestDrawStrip")
+  set(HERMITE_WEB_TEST_EXPORTS ",_webTestDrawStrip,_webTestBatchesDrawn")
 endif()
 set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMITE_SITE_DIR})
 # The smallest runtime that runs it: page.js fetches the .wasm and hands it
@@ -15,7 +15,7 @@ target_link_options(hermite-editor PRIVATE
   "SHELL:-s DYNAMIC_EXECUTION=0"
   "SHELL:-s INITIAL_MEMORY=4MB"
   "SHELL:-s TOTAL_STACK=256KB"
-  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored,_webEditorState${HERMITE_WEB_TEST_EXPORTS}"
+  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored,_webEditorState,_webglVertexCapacity${HERMITE_WEB_TEST_EXPORTS}"
   "SHELL:-s ASSERTIONS=0"
   "SHELL:-s SUPPORT_ERRNO=0"
   "SHELL:-s FILESYSTEM=0"

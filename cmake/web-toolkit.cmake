@@ -14,6 +14,6 @@ endforeach()
 # the GL layer, for the tests of a crash and of the layer's batching.
 option(HERMITE_WEB_TEST_BUILD "Build the web page with the tests' fault and GL hooks" OFF)
 if(HERMITE_WEB_TEST_BUILD)
-  target_compile_definitions(webglut PRIVATE HERMITE_WEB_TEST_TRAP)
+  target_compile_definitions(webglut PRIVATE HERMITE_WEB_TEST_TRAP HERMITE_WEB_TEST_BUILD)
   target_sources(webglut PRIVATE ${PROJECT_SOURCE_DIR}/tests/web/gl_strip_hook.cpp)
 endif()

@@ -42,6 +42,9 @@ TEST(DisplayScale, FollowsGdkScaleThenXftDpiWithinOneToFour) {
         {"0", "144", 1.5},             // not at least 1: Xft.dpi decides
         {"-2", "144", 1.5},            //
         {"1.5", "144", 1.5},           // not a whole number
+        {"1.5", nullptr, 1.0},         // a fractional GDK_SCALE counts as unset
+        {"1.5", "96", 1.0},            //
+        {"2.5", "192", 2.0},           //
         {"two", "192", 2.0},           //
         {"", nullptr, 1.0},            //
         {"99999999999999999999", nullptr, 4.0},  // a huge whole number is still clamped
@@ -77,6 +80,43 @@ TEST(DisplayScale, DevicePositionsRoundDownToUnitsAlsoOffTheWindow) {
     for (const Case& c : cases) {
         EXPECT_EQ(toDrawingUnits(c.device, c.scale), c.units) << c.device << " device pixels at " << c.scale;
     }
+}
+
+// Windows: the window's own DPI where the system tells it, else the screen's.
+unsigned dpi144(void* /*window*/) { return 144; }
+unsigned dpiFails(void* /*window*/) { return 0; }
+unsigned dpiOfTheWindowAsked(void* window) { return *static_cast<unsigned*>(window); }
+
+TEST(DisplayScale, AWindowsOwnDpiWinsOverTheScreensWhereTheSystemTellsIt) {
+    EXPECT_EQ(windowScaleFrom(dpi144, nullptr, 2.0), 1.5) << "GetDpiForWindow answers";
+    EXPECT_EQ(windowScaleFrom(nullptr, nullptr, 2.0), 2.0) << "no GetDpiForWindow (Windows 7 and 8): the screen's";
+    EXPECT_EQ(windowScaleFrom(dpiFails, nullptr, 1.25), 1.25) << "GetDpiForWindow fails: the screen's";
+    unsigned dpi = 192;
+    EXPECT_EQ(windowScaleFrom(dpiOfTheWindowAsked, &dpi, 1.0), 2.0) << "the window is the one asked about";
+    dpi = 9999;
+    EXPECT_EQ(windowScaleFrom(dpiOfTheWindowAsked, &dpi, 1.0), MAX_DISPLAY_SCALE);
+}
+
+TEST(DisplayScale, TheOuterSizeHoldsTheLogicalSizeAtTheNewScaleWithTheFrameKept) {
+    struct Case {
+        double scale;
+        WindowSize frame;
+        WindowSize outer;
+    };
+    const Case cases[] = {
+        {1.0, {16, 39}, {656, 519}},   // a frame of 8 + 8 and 31 + 8 device pixels
+        {1.5, {16, 39}, {976, 759}},   // a 150 % monitor
+        {2.0, {0, 0}, {1280, 960}},    // no frame
+        {1.25, {20, 50}, {820, 650}},  // 125 %
+    };
+    for (const Case& c : cases) {
+        const WindowSize outer = outerSizeAtScale(640, 480, c.scale, c.frame);
+        EXPECT_EQ(outer.width, c.outer.width) << "at " << c.scale;
+        EXPECT_EQ(outer.height, c.outer.height) << "at " << c.scale;
+    }
+    const WindowSize odd = outerSizeAtScale(301, 201, 1.5, {2, 3});
+    EXPECT_EQ(odd.width, 454) << "451.5 device pixels round up, then the frame";
+    EXPECT_EQ(odd.height, 305) << "301.5 round up";
 }
 
 TEST(DisplayScale, SizesInUnitsBecomeTheNearestDevicePixels) {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +37,8 @@ const Desktop DESKTOPS[] = {
     {"GdkScale2XftDpi96", "Xft.dpi:\t96\n", "2", 2.0},
     {"XftDpi96", "Xft.dpi:\t96\n", nullptr, 1.0},
     {"XftDpiThatDoesNotParse", "Xft.dpi:\tabc\n", nullptr, 1.0},
+    {"NoResourceManager", nullptr, nullptr, 1.0},
+    {"FractionalGdkScaleXftDpi96", "Xft.dpi:\t96\n", "1.5", 1.0},
 };
 
 void PrintTo(const Desktop& d, std::ostream* out) { *out << d.name << " (scale " << d.scale << ")"; }
@@ -220,6 +223,38 @@ TEST_P(ScaledDesktop, PointsKeepTheirLogicalPlaceThroughAResize) {
     })) << "the far point reappears at its place";
     click(LEFT, 600, 450);
     ASSERT_TRUE(editor_->waitForFrame([&](const PixelImage& f) { return pointSquareAt(f, 600, 450); }));
+}
+
+// At a size that is not a whole number of logical pixels the projection
+// still maps each unit onto exactly s device pixels: lines far from the
+// origin keep the device column and row they have at a whole size, where a
+// projection off by a fraction of a unit would move them.
+TEST_P(ScaledDesktop, LinesKeepTheirDevicePixelsAtANonWholeSize) {
+    click(LEFT, 620, 60);
+    click(LEFT, 620, 460);
+    click(LEFT, 60, 460);
+    ASSERT_TRUE(editor_->waitForFrame([&](const PixelImage& f) {
+        return pointSquareAt(f, 620, 60) && pointSquareAt(f, 620, 460) && pointSquareAt(f, 60, 460);
+    }));
+    // The one green device column at row device(250), and the one green
+    // device row at column device(300); -1 when there is not exactly one.
+    const auto lines = [&](const PixelImage& f) {
+        int column = -1;
+        int row = -1;
+        for (int dx = device(610); dx <= device(630); ++dx) {
+            if (f.count(POLYGON_GREEN, dx, device(250), dx, device(250)) == 1) column = column == -1 ? dx : -2;
+        }
+        for (int dy = device(450); dy <= device(470); ++dy) {
+            if (f.count(POLYGON_GREEN, device(300), dy, device(300), dy) == 1) row = row == -1 ? dy : -2;
+        }
+        return std::make_pair(column, row);
+    };
+    const auto whole = lines(settled());
+    ASSERT_GE(whole.first, 0) << "one green column";
+    ASSERT_GE(whole.second, 0) << "one green row";
+    x_.resize(window_, device(640) + 1, device(480) + 1);
+    ASSERT_TRUE(editor_->waitForFrame([&](const PixelImage& f) { return f.width() == device(640) + 1; }));
+    EXPECT_EQ(lines(settled()), whole) << "at " << device(640) + 1 << " x " << device(480) + 1 << " device pixels";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ScaledDesktop, ::testing::ValuesIn(DESKTOPS),

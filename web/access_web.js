@@ -11,7 +11,6 @@
 // The editor's state comes from one record that src/app/web_state.cpp fills
 // (webEditorState), read after every call into the editor.
 mergeInto(LibraryManager.library, {
-  $WebAccess__deps: ['webEditorState'],
   $WebAccess: {
     STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
     FINE_STEP: 1,  // with Shift

@@ -37,6 +37,9 @@ constexpr int VERTEX_CAPACITY = 4096;
 Vertex vertices[VERTEX_CAPACITY];
 int vertexCount = 0;
 GLenum batchMode = GL_POINTS;  // WebGL's primitive of what is gathered
+#ifdef HERMITE_WEB_TEST_BUILD
+int batchesDrawn = 0;  // since the last glClear: the tests' strip hook reads it
+#endif
 
 // The group between glBegin and glEnd.
 constexpr GLenum NO_GROUP = 0xFFFF;
@@ -94,6 +97,9 @@ void flush() {
     sendState();
     webglDraw(batchMode, vertices, vertexCount);
     vertexCount = 0;
+#ifdef HERMITE_WEB_TEST_BUILD
+    ++batchesDrawn;
+#endif
 }
 
 // Room for `count` more vertices of WebGL primitive `mode`, drawing what is
@@ -161,6 +167,9 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
 
 void glClear(GLbitfield mask) {
     flush();
+#ifdef HERMITE_WEB_TEST_BUILD
+    batchesDrawn = 0;
+#endif
     if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
         webglClear(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     }
@@ -232,6 +241,14 @@ void glVertex2i(GLint x, GLint y) { addVertex(static_cast<float>(x), static_cast
 
 // Desktop GL turns doubles into floats too.
 void glVertex2d(GLdouble x, GLdouble y) { addVertex(static_cast<float>(x), static_cast<float>(y)); }
+
+// The table's size, which gl_web.js sizes its one WebGL buffer from, so that
+// the two cannot disagree.
+extern "C" EMSCRIPTEN_KEEPALIVE int webglVertexCapacity() { return VERTEX_CAPACITY; }
+
+#ifdef HERMITE_WEB_TEST_BUILD
+extern "C" EMSCRIPTEN_KEEPALIVE int webTestBatchesDrawn() { return batchesDrawn; }
+#endif
 
 // After a lost WebGL context is restored, everything is sent anew.
 extern "C" EMSCRIPTEN_KEEPALIVE void webglContextRestored() {

@@ -28,7 +28,6 @@ mergeInto(LibraryManager.library, {
     gl: null,
     lost: false,
     buffer: null,
-    bufferBytes: 0,
     transform: null,
     pointSize: null,
     clearColour: null,
@@ -92,9 +91,10 @@ mergeInto(LibraryManager.library, {
       WebGl.transform = gl.getUniformLocation(program, 'transform');
       WebGl.pointSize = gl.getUniformLocation(program, 'pointSize');
       WebGl.buffer = gl.createBuffer();
-      WebGl.bufferBytes = 0;
       WebGl.clearColour = null;
       gl.bindBuffer(gl.ARRAY_BUFFER, WebGl.buffer);
+      // Room for the C++ table whole, made once: a batch is never larger.
+      gl.bufferData(gl.ARRAY_BUFFER, _webglVertexCapacity() * WebGl.VERTEX_BYTES, gl.DYNAMIC_DRAW);
       gl.enableVertexAttribArray(0);
       gl.enableVertexAttribArray(1);
       gl.vertexAttribPointer(0, 2, gl.FLOAT, false, WebGl.VERTEX_BYTES, 0);
@@ -135,11 +135,6 @@ mergeInto(LibraryManager.library, {
     if (WebGl.lost) return;
     var gl = WebGl.gl;
     var bytes = count * WebGl.VERTEX_BYTES;
-    if (bytes > WebGl.bufferBytes) {
-      // Grown in doublings to the largest batch, then only written into.
-      WebGl.bufferBytes = Math.max(bytes, 2 * WebGl.bufferBytes, 65536);
-      gl.bufferData(gl.ARRAY_BUFFER, WebGl.bufferBytes, gl.DYNAMIC_DRAW);
-    }
     gl.bufferSubData(gl.ARRAY_BUFFER, 0, HEAPU8.subarray(vertices, vertices + bytes));
     gl.drawArrays(mode, 0, count);
   },

@@ -51,6 +51,15 @@ double scaleFromDesktopSettings(const char* gdkScale, const char* xftDpi) {
     return MIN_DISPLAY_SCALE;
 }
 
+double windowScaleFrom(WindowDpiLookup windowDpi, void* window, double screenScale) {
+    const unsigned dpi = windowDpi != nullptr ? windowDpi(window) : 0;
+    return dpi > 0 ? scaleFromDpi(dpi) : screenScale;
+}
+
+WindowSize outerSizeAtScale(int unitsWide, int unitsHigh, double scale, WindowSize frame) {
+    return {toDevicePixels(unitsWide, scale) + frame.width, toDevicePixels(unitsHigh, scale) + frame.height};
+}
+
 int toDrawingUnits(int devicePixels, double scale) {
     // A device position over a scale of at least 1 always fits an int.
     return static_cast<int>(std::floor(devicePixels / scale));

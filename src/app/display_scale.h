@@ -27,6 +27,22 @@ int toDrawingUnits(int devicePixels, double scale);
 // A size in drawing units as the nearest whole number of device pixels.
 int toDevicePixels(int units, double scale);
 
+// Windows: the scale of a window whose own DPI the system may not tell.
+// `windowDpi` is that lookup (GetDpiForWindow), null where the system lacks
+// it (Windows 7 and 8); it answers 0 when it fails. Either way the screen's
+// scale stands in.
+using WindowDpiLookup = unsigned (*)(void* window);
+double windowScaleFrom(WindowDpiLookup windowDpi, void* window, double screenScale);
+
+// A window's outer size, in device pixels, that holds a drawing area of the
+// given size in drawing units at `scale`, its frame (the outer size less
+// the drawing area's) kept as it is.
+struct WindowSize {
+    int width;
+    int height;
+};
+WindowSize outerSizeAtScale(int unitsWide, int unitsHigh, double scale, WindowSize frame);
+
 // The platform's part. Before the window exists: the scale to open it at.
 double readDesktopScale();
 // Once the window exists, with its GL context current: follows its scale

@@ -24,17 +24,17 @@ double screenScale() {
     return dpi > 0 ? scaleFromDpi(dpi) : MIN_DISPLAY_SCALE;
 }
 
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+GetDpiForWindowFunction getDpiForWindow = nullptr;
+
+unsigned dpiOfWindow(void* window) { return getDpiForWindow(static_cast<HWND>(window)); }
+
 double windowScale(HWND window) {
-    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
     HMODULE user32 = GetModuleHandleW(L"user32.dll");
     const FARPROC found = user32 != nullptr ? GetProcAddress(user32, "GetDpiForWindow") : nullptr;
-    if (found == nullptr) {
-        return screenScale();
-    }
     // Through the one function type that converts to any other without a warning.
-    const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(found));
-    const UINT dpi = getDpiForWindow(window);
-    return dpi > 0 ? scaleFromDpi(dpi) : screenScale();
+    getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(reinterpret_cast<void (*)()>(found));
+    return windowScaleFrom(getDpiForWindow != nullptr ? dpiOfWindow : nullptr, window, screenScale());
 }
 
 // The drawing area at the window's new scale: its size in device pixels as
@@ -78,10 +78,11 @@ void followWindowScale() {
         RECT client{};
         GetClientRect(window, &client);
         // The same logical size at the new scale, the frame's border kept.
-        const int width = toDevicePixels(editor.windowWidth, scale) + (frame.right - frame.left) - client.right;
-        const int height = toDevicePixels(editor.windowHeight, scale) + (frame.bottom - frame.top) - client.bottom;
+        const WindowSize outer =
+            outerSizeAtScale(editor.windowWidth, editor.windowHeight, scale,
+                             {(frame.right - frame.left) - client.right, (frame.bottom - frame.top) - client.bottom});
         setWindowScale(scale);
-        SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        SetWindowPos(window, nullptr, 0, 0, outer.width, outer.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
         redrawAtNewScale(window);
     }
 }

@@ -41,6 +41,13 @@ const layout = (e) => e.page.evaluate(() => {
   };
 });
 
+// Until the service worker controls the page: it has cached every file of
+// this build and taken over.
+async function waitControlled(e) {
+  await e.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
+  await waitUntil(() => e.page.evaluate(() => !!navigator.serviceWorker.controller), {what: 'the worker in control'});
+}
+
 for (const name of BROWSERS) {
   describe(name, () => {
     let browser;
@@ -217,9 +224,7 @@ for (const name of BROWSERS) {
       const own = await serve(SITE);
       const url = urlOf(own);
       let e = await open(url);
-      await e.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-      await waitUntil(() => e.page.evaluate(() => !!navigator.serviceWorker.controller ||
-                                                 caches.keys().then((k) => k.length === 1)), {what: 'the cache'});
+      await waitControlled(e);
       await e.close();
       pages.length = 0;
       own.close();  // the network is gone
@@ -263,7 +268,8 @@ for (const name of BROWSERS) {
           const cacheNames = (e) => e.page.evaluate(() => caches.keys());
           let second;
           let e = await open(url);
-          await waitUntil(async () => (await cacheNames(e)).length === 1, {what: 'the first cache'});
+          // Installed whole: its worker controls the page only once every file is cached.
+          await waitControlled(e);
           const [first] = await cacheNames(e);
           await e.close();
           pages.length = 0;
@@ -306,12 +312,22 @@ for (const name of BROWSERS) {
       const own = await serve(SITE);
       const url = urlOf(own);
       let e = await open(url);
-      await e.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
-      await waitUntil(() => e.page.evaluate(() => caches.keys().then((k) => k.length === 1)), {what: 'the cache'});
+      await waitControlled(e);
       await e.close();
       pages.length = 0;
       own.close();  // the network is gone
       await new Promise((done) => own.once('close', done));
+      // Files are matched with their query: this build's answer from the
+      // cache, another build's are not answered by this one's.
+      const version = readFileSync(join(SITE, 'index.html'), 'utf8').match(/\?v=([0-9a-f]+)/)[1];
+      e = await open(url);
+      const statuses = await e.page.evaluate((v) => Promise.all(
+          [`style.css?v=${v}`, 'style.css?v=0000000000000000', `hermite-editor.js?v=${v}`, 'hermite-editor.js?v=1']
+              .map((file) => fetch(file).then((r) => r.status, () => 'no answer'))), version);
+      assert.deepEqual(statuses, [200, 'no answer', 200, 'no answer']);
+      e.console.length = 0;  // the browser reports the failed fetches there
+      await e.close();
+      pages.length = 0;
       for (const link of ['index.html?utm_source=x', 'embed.html?x=1', '?ref=moodle']) {
         e = await open(`${url}${link}`, {width: 800, height: 600});
         await click(e, 'left', 100, 100);

@@ -19,9 +19,11 @@ const PROGRAM = process.env.HERMITE_EDITOR;
 const MAX_DIFFERING = 0.005;
 
 let server;
-let linux;
-// The Linux build on a desktop at 200 %, for the page at devicePixelRatio 2.
-let linuxAt2;
+// The Linux build's session on a desktop at each scale (Xft.dpi 96, 120,
+// 144, 192), for the page at that devicePixelRatio: 100 %, what many
+// Windows laptops and browser zooms give (125 %, 150 %), and 200 %.
+const SCALES = [1, 1.25, 1.5, 2];
+const linuxAt = new Map();
 // The Linux build's curve through 100 points.
 let linuxHundred;
 // A host page of another origin, for the embed page's frame.
@@ -32,17 +34,13 @@ before(async () => {
   host = await serveHost();
   server = await serve(SITE, {frameAncestors: [host.origin]});
   // First, while no browser window is on the X server to cover it.
-  const desktop = await XEditor.start(PROGRAM);
-  try {
-    linux = await play(desktop);
-  } finally {
-    await desktop.close();
-  }
-  const scaled = await XEditor.start(PROGRAM, {scale: 2});
-  try {
-    linuxAt2 = await play(scaled);
-  } finally {
-    await scaled.close();
+  for (const scale of SCALES) {
+    const desktop = await XEditor.start(PROGRAM, {scale});
+    try {
+      linuxAt.set(scale, await play(desktop));
+    } finally {
+      await desktop.close();
+    }
   }
   const full = await XEditor.start(PROGRAM);
   try {
@@ -78,18 +76,28 @@ after(() => {
 });
 
 // The page, the embed page in a frame of 640 x 480 and the title line, and
-// the page at devicePixelRatio 2 against the Linux build at scale 2.
-const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1], ['index.html', null, 2]];
+// the page at devicePixelRatio 1.25, 1.5 and 2 against the Linux build at
+// the same scale.
+const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1],
+               ...SCALES.filter((scale) => scale !== 1).map((scale) => ['index.html', null, scale])];
+
+// Chromium lays the drawing area between device pixels at a fractional
+// ratio here (the page's corner at 49 CSS pixels is 61.25 device pixels at
+// 125 %) and resamples the canvas there, so its squares come out a pixel
+// small and its lines blurred: not the same frames, and left open.
+const SKIPPED = (name, scale) => name === 'chromium' && scale !== Math.round(scale) &&
+  'Chromium resamples a canvas that starts between device pixels (see docs/web.md)';
 
 for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
   const at = scale === 1 ? '' : ` at scale ${scale}`;
-  test(`${name} plays the session on ${file}${at} to the Linux build's titles and frames`, async (t) => {
+  test(`${name} plays the session on ${file}${at} to the Linux build's titles and frames`,
+       {skip: SKIPPED(name, scale)}, async (t) => {
     const browser = await launch(name);
     try {
       const url = `${urlOf(server)}${file}`;
       const page = view ? await EditorPage.openFramed(browser, url, host, view)
                         : await EditorPage.open(browser, url, {deviceScaleFactor: scale});
-      const reference = scale === 1 ? linux : linuxAt2;
+      const reference = linuxAt.get(scale);
       const web = await play(page);
       assert.equal(web.length, SESSION.length);
       const counts = expectSameFrames(web, reference, `/tmp/hermite-web-differential-${name}-${file}-${scale}`);
@@ -111,6 +119,9 @@ for (const name of BROWSERS) {
     const browser = await launch(name);
     try {
       const page = await EditorPage.open(browser, urlOf(server));
+      // The curve must outgrow the GL layer's table, or no join is tested.
+      const capacity = await page.page.evaluate(() => _webglVertexCapacity());
+      assert.ok(14850 > 2 * capacity, `the curve's 14,850 vertices take several tables of ${capacity}`);
       const web = await play(page, HUNDRED_SESSION);
       const counts = expectSameFrames(web, linuxHundred, `/tmp/hermite-web-hundred-${name}`);
       const red = count(web[1].frame, CURVE_RED);

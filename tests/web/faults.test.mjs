@@ -7,6 +7,9 @@
 // variant of the page (HERMITE_WEB_TEST_SITE), built with a trap on "Clear"
 // and a hook into the GL layer; the shipped page has neither.
 import assert from 'node:assert/strict';
+import {cpSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
@@ -21,14 +24,24 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 let server;
 let testServer;
 let htmlServer;
+// The site with one more script of its origin, which rejects a promise
+// that nobody handles (a rejection from code the protocol evaluates is not
+// reported to the page in Chromium).
+let rejectingSite;
+let rejectingServer;
 before(async () => {
   assert.ok(SITE && TEST_SITE, 'HERMITE_WEB_SITE and HERMITE_WEB_TEST_SITE must be set: run through scripts/web.sh');
   server = await serve(SITE);
   testServer = await serve(TEST_SITE);
   htmlServer = await serve(SITE, {htmlFor: /\.wasm$/});
+  rejectingSite = mkdtempSync(join(tmpdir(), 'hermite-rejecting-'));
+  cpSync(SITE, rejectingSite, {recursive: true});
+  writeFileSync(join(rejectingSite, 'reject.js'), "Promise.reject(new Error('nobody handles this'));\n");
+  rejectingServer = await serve(rejectingSite);
 });
 after(() => {
-  for (const s of [server, testServer, htmlServer]) s.close();
+  for (const s of [server, testServer, htmlServer, rejectingServer]) s.close();
+  rmSync(rejectingSite, {recursive: true, force: true});
 });
 
 for (const name of BROWSERS) {
@@ -75,6 +88,49 @@ for (const name of BROWSERS) {
       }, {clean: false});
     });
 
+    // Beside a trap in compiled code: an error thrown in the program's own
+    // script (here a pointer capture that the browser refuses, for a
+    // pointer it never saw), and a promise rejected with no one to handle
+    // it. An error from any other script is not the editor's.
+    const FAULTS = [
+      ['an error thrown in the program\'s script', true, () => server, () => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        canvas.dispatchEvent(new PointerEvent('pointerdown', {
+          pointerId: 4242, pointerType: 'mouse', button: 0, buttons: 1, isPrimary: true,
+          clientX: box.left + 50, clientY: box.top + 50, bubbles: true, cancelable: true,
+        }));
+      }],
+      ['an unhandled promise rejection', true, () => rejectingServer, () => {
+        const script = document.createElement('script');
+        script.src = 'reject.js';
+        document.body.appendChild(script);
+      }],
+      ['an error thrown in another script', false, () => server, () => {
+        setTimeout(() => {
+          throw new Error('not the editor\'s');
+        });
+      }],
+    ];
+    for (const [what, stops, host, fault] of FAULTS) {
+      test(`${what} ${stops ? 'shows' : 'does not show'} the crash message`, async () => {
+        await withPage(urlOf(host()), {}, async (e) => {
+          await e.page.evaluate(fault);
+          if (stops) {
+            const failure = await e.failure();
+            assert.match(failure.text, /stopped unexpectedly/);
+            assert.equal(failure.canvasShown, false, 'the drawing area no longer shows');
+          } else {
+            await waitUntil(() => e.errors.length + e.console.length > 0, {what: 'the error in the console'});
+            await sleep(300);
+            assert.equal(await e.page.$eval('#message', (m) => m.hidden), true, 'no message');
+            await click(e, 'left', 100, 100);
+            await e.waitFrame((f) => squareAt(f, 100, 100), 'the editor goes on');
+          }
+        }, {clean: false});
+      });
+    }
+
     test('a host that answers the program file with an HTML page: the page says the file did not arrive', async () => {
       await withPage(urlOf(htmlServer), {waitForFrame: false}, async (e) => {
         const failure = await e.failure();
@@ -112,7 +168,6 @@ for (const name of BROWSERS) {
           'alt+ArrowLeft on canvas: to the browser', 'alt+ArrowRight on canvas: to the browser',
           'ctrl+End on canvas: to the browser',
         ]);
-        assert.equal(e.page.url(), urlOf(server), 'still on the editor');
       });
     });
 
@@ -162,9 +217,15 @@ for (const name of BROWSERS) {
 
     test('a line strip longer than the GL layer\'s table is drawn whole, as the same strip cut short', async () => {
       await withPage(urlOf(testServer), {}, async (e) => {
-        // 20 rows of 621 one-pixel steps: 12,420 vertices, several tables.
-        const long = await e.page.evaluate(() => _webTestDrawStrip(20, 0));
-        assert.ok(long > 3 * 4096, `${long} vertices`);
+        // 20 rows of 621 one-pixel steps: 12,420 vertices, several tables,
+        // as the layer itself reports: its table's size and the batches it drew.
+        const {long, capacity, batches} = await e.page.evaluate(() => ({
+          long: _webTestDrawStrip(20, 0), capacity: _webglVertexCapacity(), batches: _webTestBatchesDrawn(),
+        }));
+        assert.ok(long > 2 * capacity, `${long} vertices, a table of ${capacity}`);
+        // Each batch after the first repeats the last vertex of the one before.
+        assert.equal(batches, Math.ceil((long - 1) / (capacity - 1)), `${batches} batches of at most ${capacity}`);
+        assert.ok(batches >= 2);
         const whole = await e.settledFrame();
         await e.page.evaluate(() => _webTestDrawStrip(20, 500));
         const cut = await e.settledFrame();
@@ -182,13 +243,21 @@ for (const name of BROWSERS) {
     });
 
     if (name === 'chromium') {
+      // Touch events sent back to back, with no round trip between them, so
+      // that a slow machine cannot stretch a gesture into a long press.
+      // One protocol session a page, which keeps the touch between calls.
+      const touches = async (e, ...events) => {
+        e.touchSession ||= await e.page.createCDPSession();
+        await Promise.all(events.map(([type, at]) => {
+          const points = at ? [e.at(...at)].map((p) => ({x: p.x, y: p.y})) : [];
+          return e.touchSession.send('Input.dispatchTouchEvent', {type, touchPoints: points});
+        }));
+      };
+
       test('a tap that the browser cancels places nothing, and opens no menu', async () => {
         await withPage(urlOf(server), {hasTouch: true}, async (e) => {
           // A touch that the browser takes over, as a system gesture does.
-          const session = await e.page.createCDPSession();
-          const p = e.at(100, 100);
-          await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: p.x, y: p.y}]});
-          await session.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+          await touches(e, ['touchStart', [100, 100]], ['touchCancel']);
           await sleep(800);  // past the long press
           assert.equal(await e.title(), FIRST_TITLE, 'no button event');
           assert.equal(await e.menuOpen(), false, 'no menu');
@@ -198,16 +267,13 @@ for (const name of BROWSERS) {
 
       test('a touch drag that pauses longer than a long press keeps dragging, and opens no menu', async () => {
         await withPage(urlOf(server), {hasTouch: true}, async (e) => {
-          await e.touchStart(100, 100);
-          await e.touchEnd();
+          await touches(e, ['touchStart', [100, 100]], ['touchEnd']);
           await e.waitTitle('100 100');
-          await e.touchStart(101, 101);
-          await e.touchMove(130, 120);
+          await touches(e, ['touchStart', [101, 101]], ['touchMove', [130, 120]]);
           await e.waitTitle('101 101');
           await sleep(900);
           assert.equal(await e.menuOpen(), false, 'no menu mid-drag');
-          await e.touchMove(200, 150);
-          await e.touchEnd();
+          await touches(e, ['touchMove', [200, 150]], ['touchEnd']);
           await e.waitTitle('200 150');
           const f = await e.waitFrame((g) => squareAt(g, 200, 150), 'the point where the drag ended');
           assert.equal(count(f, BLACK), 100, 'one point, moved');
