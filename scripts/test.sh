@@ -3,8 +3,8 @@
 # with AddressSanitizer and UndefinedBehaviorSanitizer. The end-to-end tests
 # run once more under a window manager; the Debian package is built and
 # checked (scripts/package.sh), the Windows build made and tested under
-# Wine (scripts/windows.sh), and the web page built and tested in Chromium
-# and Firefox (scripts/web.sh), the arm64 and armhf packages built and proved
+# Wine (scripts/windows.sh), and the web page built and tested in Chromium,
+# Firefox and WebKit (scripts/web.sh), the arm64 and armhf packages built and proved
 # under qemu (scripts/cross.sh), and the release gathered in dist/
 # (scripts/release.sh). Installs missing Debian packages and
 # runs everything on private virtual X servers, even on a desktop
@@ -49,7 +49,7 @@ echo "== the Debian package"
 bash scripts/package.sh
 echo "== the Windows build under Wine"
 bash scripts/windows.sh
-echo "== the web page in Chromium and Firefox"
+echo "== the web page in Chromium, Firefox and WebKit"
 bash scripts/web.sh
 echo "== the arm64 and armhf packages under qemu"
 bash scripts/cross.sh

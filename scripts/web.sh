@@ -2,7 +2,7 @@
 # Builds the editor's web page with Debian's Emscripten into build/web/
 # (index.html, the .js and .wasm, the page's script, style and favicon: a
 # folder any static web host can serve) and proves it in Chromium and
-# Firefox ESR against the Linux build, on a private Xvfb
+# Firefox ESR against the Linux build, and in WebKit, on a private Xvfb
 # (HERMITE_TEST_DISPLAY chooses another display). Installs missing Debian
 # packages, and the browser-driving library with npm ci.
 #   bash scripts/web.sh               build and test
@@ -42,7 +42,9 @@ cmake --build --preset web-test -j"$(nproc)" >/dev/null
 rm -rf build/web-test
 cp -r build/web-test-build/site build/web-test
 
-ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium firefox-esr xdotool
+# WebKitGTK's MiniBrowser and its WebDriver, for the page in WebKit.
+ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium firefox-esr xdotool \
+    libwebkit2gtk-4.1-0 webkit2gtk-driver
 # Node.js from elsewhere brings its own npm; Debian's comes apart.
 command -v npm >/dev/null 2>&1 || ensure_packages npm
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)

@@ -25,7 +25,7 @@ mergeInto(LibraryManager.library, {
     x: -1,  // the keyboard pointer, in drawing units; -1 until it is needed
     y: -1,
     keyboard: false,  // the focus came by keyboard, or a key was used since the last press
-    quietFocus: false,  // the next focus is the pointer's or the menu's giving back
+    quietFocus: false,  // set while the pointer or the closing menu focuses the canvas (WebGlut.focusCanvas)
     state: null,  // the editor's state after the last call
     held: null,  // the point a press picked up: {index, x, y, byKeys, putBack}
     onPoint: -1,  // the point last said to be under the pointer
@@ -42,8 +42,9 @@ mergeInto(LibraryManager.library, {
       WebAccess.curveLine = element('points-curve');
       var canvas = WebGlut.canvas;
       canvas.addEventListener('focus', function() {
+        // Focus by Tab (or a script) shows the keyboard pointer; the
+        // pointer's and the closing menu's focus leave it as it was.
         if (!WebAccess.quietFocus) WebAccess.keyboard = true;
-        WebAccess.quietFocus = false;
         WebAccess.showMarker();
       });
       // The keyboard is never trapped: Tab leaves even with a point held,
@@ -113,7 +114,6 @@ mergeInto(LibraryManager.library, {
       }
       if (event.type == 'pointerdown') {
         WebAccess.keyboard = false;
-        WebAccess.quietFocus = document.activeElement != WebGlut.canvas;
         WebAccess.showMarker();
       }
     },

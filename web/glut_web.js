@@ -23,7 +23,8 @@
 // menu, the keyboard works it (arrows, Home, End, Enter, Space), the
 // ContextMenu key or Shift+F10 opens it, and touch works: a tap places, a
 // touch that moves drags (after hovering where it began), a long press
-// opens the menu.
+// opens the menu. The keys of the drawing area itself (a keyboard pointer
+// that moves, clicks and drags) are access_web.js's.
 mergeInto(LibraryManager.library, {
   $WebGlut__deps: ['$WebGl', '$WebAccess'],
   $WebGlut: {
