@@ -16,6 +16,9 @@ mergeInto(LibraryManager.library, {
     FINE_STEP: 1,  // with Shift
     // A burst of drag keys or moves is told once it stops, not at each step.
     MOVED_QUIET_MS: 700,
+    // The editor's modes, which are also its menu items' values.
+    MODE_HERMITE: 2,
+    MODE_CLEAR: 3,
 
     marker: null,
     status: null,
@@ -263,15 +266,21 @@ mergeInto(LibraryManager.library, {
     afterMenu: function(value) {
       var before = WebAccess.state;
       var state = WebAccess.observe();
-      if (value == 2 && state.mode == 2) {
+      if (value == WebAccess.MODE_HERMITE && state.mode == WebAccess.MODE_HERMITE) {
         WebAccess.say(state.count >= 2 ? 'Hermite: a curve through ' + state.count + ' points.'
                                        : 'Hermite: the curve shows once there are two points.');
-      } else if (value == 3 && state.mode == 3) {
+      } else if (value == WebAccess.MODE_CLEAR && state.mode == WebAccess.MODE_CLEAR) {
         WebAccess.say('Clear: ' + WebAccess.plural(before.count, 'point') + ' removed.');
       }
     },
 
-    // A frame carries out a pending clear; any call may change the list.
+    // Of the frames, only one that carries out a pending clear changes the
+    // state: the others, a drag's among them, cost nothing here.
+    afterFrame: function() {
+      if (WebAccess.state.mode == WebAccess.MODE_CLEAR) WebAccess.observe();
+    },
+
+    // The state after a call into the editor, kept, and shown in the list.
     observe: function() {
       var state = WebAccess.read();
       WebAccess.state = state;
@@ -287,7 +296,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       WebAccess.shownList = state;
-      var curve = state.mode == 2 ? (state.count >= 2 ? 'The curve is shown.' : 'The curve shows once there are two points.')
+      var curve = state.mode == WebAccess.MODE_HERMITE ? (state.count >= 2 ? 'The curve is shown.' : 'The curve shows once there are two points.')
                                   : 'No curve.';
       WebAccess.curveLine.textContent = (state.count ? WebAccess.plural(state.count, 'point') : 'No points') + '. ' + curve;
       var items = WebAccess.items;

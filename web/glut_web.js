@@ -220,7 +220,7 @@ mergeInto(LibraryManager.library, {
       WebGlut.frameRequested = false;
       if (WebGlut.reshapePending) WebGlut.reshapeNow();
       _webglutDisplay();
-      WebAccess.observe();  // a frame carries out a pending clear
+      WebAccess.afterFrame();
       if (!WebGlut.firstFrameDrawn) {
         WebGlut.firstFrameDrawn = true;
         performance.mark('hermite-first-frame');
