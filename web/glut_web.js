@@ -121,8 +121,7 @@ mergeInto(LibraryManager.library, {
       height = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(height)));
       if (width == WebGlut.width && height == WebGlut.height) return;
       WebGlut.setSize(width, height);
-      WebGlut.reshapeNow();
-      WebGlut.requestFrame();
+      WebGlut.drawNow();
       WebAccess.showMarker();  // kept inside the new size
     },
 
@@ -205,6 +204,14 @@ mergeInto(LibraryManager.library, {
       WebAccess.quietFocus = false;
     },
 
+    // A canvas given a new size is cleared, and WebKit shows it cleared
+    // (black) until the next animation frame: a new size is drawn at once.
+    drawNow: function() {
+      if (WebGlut.reshapePending) WebGlut.reshapeNow();
+      _webglutDisplay();
+      WebAccess.afterFrame();
+    },
+
     reshapeNow: function() {
       WebGlut.reshapePending = false;
       _webglutReshape(WebGlut.width, WebGlut.height, WebGlut.ratio);
@@ -218,9 +225,7 @@ mergeInto(LibraryManager.library, {
 
     runFrame: function() {
       WebGlut.frameRequested = false;
-      if (WebGlut.reshapePending) WebGlut.reshapeNow();
-      _webglutDisplay();
-      WebAccess.afterFrame();
+      WebGlut.drawNow();
       if (!WebGlut.firstFrameDrawn) {
         WebGlut.firstFrameDrawn = true;
         performance.mark('hermite-first-frame');
@@ -232,7 +237,7 @@ mergeInto(LibraryManager.library, {
       var query = window.matchMedia('(resolution: ' + WebGlut.ratio + 'dppx)');
       query.addEventListener('change', function() {
         WebGlut.setSize(WebGlut.width, WebGlut.height);
-        WebGlut.requestFrame();
+        WebGlut.drawNow();
         WebGlut.watchRatio();
       }, {once: true});
     },

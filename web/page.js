@@ -25,6 +25,8 @@ var Module = {
 (function() {
   var self = new URL(document.currentScript.src);
   var program = new URL('hermite-editor.js' + self.search, self).href;
+  // Errors are matched to it without the query, which WebKit leaves out.
+  var programFile = program.split('?')[0];
   // The error still reaches the console, for whoever looks into it.
   var stopped = function() {
     showFailure('The editor stopped unexpectedly. Reload the page to start again.');
@@ -33,7 +35,8 @@ var Module = {
   // compiled code, which browsers report from a wasm: address.
   window.addEventListener('error', function(event) {
     var trap = typeof WebAssembly.RuntimeError == 'function' && event.error instanceof WebAssembly.RuntimeError;
-    if (event.filename == program || /^wasm:/.test(event.filename || '') || trap) stopped(event);
+    var from = (event.filename || '').split('?')[0];
+    if (from == programFile || /^wasm:/.test(from) || trap) stopped(event);
   });
   window.addEventListener('unhandledrejection', stopped);
 

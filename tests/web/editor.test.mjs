@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
-import {BROWSERS, launch} from './lib/browsers.mjs';
+import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {allWhite, BLACK, count, CURVE_RED, greySquareAround, pointAt, POLYGON_GREEN, squareAt, WHITE} from './lib/frames.mjs';
 import {EditorPage, FIRST_TITLE, waitUntil} from './lib/page.mjs';
 import {chooseMenuItem, click, settled, titleFor} from './lib/session.mjs';
@@ -229,10 +229,22 @@ for (const name of BROWSERS) {
         await e.page.mouse.move(grip.x + dx, grip.y + dy);
         await e.page.mouse.up();
       };
+      // A canvas given a new size is cleared, and WebKit shows it so (black)
+      // until it is drawn: the new size must be drawn at once, not at the
+      // next animation frame, which is held back here.
+      await e.page.evaluate(() => {
+        const held = window.__heldFrames = [];
+        window.__requestFrame = window.requestAnimationFrame;
+        window.requestAnimationFrame = (callback) => held.push(callback);
+      });
       await drag(-200, -150);
-      let f = await e.waitFrame((g) => g.width === 440 && g.height === 330 && squareAt(g, 100, 100),
-                                'a 440 x 330 frame with the first point');
+      let f = await e.waitFrame((g) => g.width === 440 && g.height === 330, 'a 440 x 330 frame');
+      assert.ok(squareAt(f, 100, 100) && count(f, WHITE) > 440 * 330 / 2, 'drawn with no animation frame');
       assert.ok(count(f, POLYGON_GREEN) > 200, 'the polygon still leads to the point outside, which stays stored');
+      await e.page.evaluate(() => {
+        window.requestAnimationFrame = window.__requestFrame;
+        for (const callback of window.__heldFrames) requestAnimationFrame(callback);
+      });
       await drag(200, 150);
       f = await e.waitFrame((g) => g.width === 640 && squareAt(g, 500, 400), 'the second point back');
       assert.ok(squareAt(f, 100, 100));
@@ -243,7 +255,8 @@ for (const name of BROWSERS) {
       await e.waitFrame((g) => g.width === 650, 'ten pixels wider');
     });
 
-    test('touch: a tap places, a touch on a point drags it, a long press opens the menu', async () => {
+    test('touch: a tap places, a touch on a point drags it, a long press opens the menu',
+         {skip: name === 'webkit' && WEBKIT_CANNOT.touch}, async () => {
       const e = await open({hasTouch: true});
       const tap = async (x, y) => {
         await e.touchStart(x, y);
@@ -271,8 +284,8 @@ for (const name of BROWSERS) {
       assert.ok(squareAt(f, 400, 300));
     });
 
-    test('at devicePixelRatio 2 the drawing is crisp and the units stay CSS pixels', async () => {
-      const e = await open({deviceScaleFactor: 2});
+    // Drawn at devicePixelRatio 2: crisp, in CSS pixels.
+    const crisp = async (e) => {
       const size = await e.page.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight, c.width, c.height]);
       assert.deepEqual(size, [640, 480, 1280, 960]);
       await click(e, 'left', 100, 100);
@@ -283,6 +296,22 @@ for (const name of BROWSERS) {
       assert.equal(count(f, BLACK, 190, 190, 209, 209), 400);
       assert.equal(count(f, BLACK), 400);
       assert.equal(count(f, WHITE, 188, 188, 211, 211), 24 * 24 - 400);
+    };
+
+    test('at devicePixelRatio 2 the drawing is crisp and the units stay CSS pixels', async () => {
+      // WebKit takes its ratio when it starts.
+      const scaled = name === 'webkit' ? await launch(name, {scale: 2}) : null;
+      try {
+        const e = scaled ? await EditorPage.open(scaled, urlOf(server), {deviceScaleFactor: 2, height: 700})
+                         : await open({deviceScaleFactor: 2});
+        await crisp(e);
+        if (scaled) {
+          assert.deepEqual(e.console, [], 'the console stays empty');
+          assert.deepEqual(e.errors, [], 'nothing is thrown');
+        }
+      } finally {
+        if (scaled) await scaled.close();
+      }
     });
 
     // The README's picture of the page: five points, the curve, one
@@ -464,7 +493,8 @@ for (const name of BROWSERS) {
       await e.waitFrame((g) => squareAt(g, 500, 100), 'a point placed after the restore');
     });
 
-    test('a shader program that fails to link gives one message, not an exception', async () => {
+    test('a shader program that fails to link gives one message, not an exception',
+         {skip: name === 'webkit' && WEBKIT_CANNOT.scriptBeforePage}, async () => {
       const page = await EditorPage.open(browser, urlOf(server), {
         waitForFrame: false,
         beforeLoad: () => {

@@ -1,14 +1,16 @@
 // Debian's Chromium (headless) and Firefox ESR (in a real window on the
 // tests' private X server: its headless mode draws no WebGL here), driven by
 // puppeteer-core through their own automation protocols: CDP for Chromium,
-// WebDriver BiDi for Firefox. Real input events go through the browser's
-// input pipeline, as a user's would.
+// WebDriver BiDi for Firefox; and WebKitGTK's MiniBrowser, through
+// WebKitWebDriver and real X input on its window (webkit.mjs). Real input
+// events go through the browser's input pipeline, as a user's would.
 import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import puppeteer from 'puppeteer-core';
+import {WebKitBrowser} from './webkit.mjs';
 
-export const BROWSERS = (process.env.HERMITE_WEB_BROWSERS || 'chromium,firefox').split(',').filter(Boolean);
+export const BROWSERS = (process.env.HERMITE_WEB_BROWSERS || 'chromium,firefox,webkit').split(',').filter(Boolean);
 
 // Nothing but the page: no updates, sync, telemetry or other calls out,
 // which this machine's closed network would only refuse.
@@ -33,12 +35,20 @@ const FIREFOX_PREFS = {
   'ui.prefersReducedMotion': 1,
 };
 
+// What WebKit's automation cannot do here, and so which tests leave it out.
+export const WEBKIT_CANNOT = {
+  touch: 'no touch input reaches WebKitGTK here: the X server has no touch device, and WebDriver classic ' +
+    'has no touch events',
+  scriptBeforePage: 'WebDriver classic runs no script in a page before the page\'s own',
+};
+
 // Launches one browser. `disableWebGL` starts it with WebGL turned off, as a
 // user or an administrator may have it; `scrollbars` with classic scrollbars
 // that take room from the page, as on Windows or with GNOME's overlay
 // scrollbars turned off (otherwise Chromium hides them and Firefox overlays
-// them).
-export async function launch(name, {disableWebGL = false, scrollbars = false} = {}) {
+// them). WebKit takes its devicePixelRatio when it starts: `scale`.
+export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1} = {}) {
+  if (name === 'webkit') return WebKitBrowser.launch({scale, disableWebGL, scrollbars});
   const profile = mkdtempSync(join(tmpdir(), `hermite-${name}-`));
   let browser;
   if (name === 'chromium') {

@@ -49,10 +49,15 @@ export class EditorPage {
         window.__hermiteViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
       });
     });
-    if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-    await page.setViewport({width, height, deviceScaleFactor, hasTouch});
-    await page.goto(url, {waitUntil: 'load'});
-    if (waitForFrame) await editor.ready();
+    try {
+      if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
+      await page.setViewport({width, height, deviceScaleFactor, hasTouch});
+      await page.goto(url, {waitUntil: 'load'});
+      if (waitForFrame) await editor.ready();
+    } catch (error) {
+      await page.close().catch(() => {});
+      throw error;
+    }
     return editor;
   }
 

@@ -1,18 +1,43 @@
 // WebKitGTK's MiniBrowser, the engine of Safari and of every browser on an
-// iPhone or an iPad. WebKitWebDriver (WebDriver classic) opens pages and
-// runs scripts in them; the input is real X input on the browser's window
-// (xdotool's XTest events on the tests' X server), as a person's mouse and
-// keyboard give it: WebKitWebDriver presses a held button again at the
-// start of every action sequence, so a gesture split across calls cannot
-// be played through it.
+// iPhone or an iPad, behind the part of puppeteer's Browser and Page that
+// the tests use, so that the same tests run in it: WebKitWebDriver
+// (WebDriver classic) opens pages and runs scripts in them, and the input
+// is real X input on the browser's window (xdotool's XTest events on the
+// tests' X server), as a person's mouse and keyboard give it.
+// WebKitWebDriver presses a held button again at the start of every action
+// sequence, so a gesture split across calls cannot be played through it.
+//
+// What WebDriver classic lacks here, and how it is made up for:
+// - The console: MiniBrowser's console-to-stdout setting does not reach
+//   pages opened under automation, and the driver keeps no log. Each
+//   document keeps what it writes and throws from when it has loaded
+//   (what goes wrong while it loads shows as the page's own message), and
+//   the page hands it to the `console` and `pageerror` listeners.
+// - Scripts before the page's own: none; `evaluateOnNewDocument` runs them
+//   once the page has loaded.
+// - Frames: drawn from the X server (WebKitGTK's element screenshots come
+//   out shifted here), in device pixels.
+// - The scale: WebKitGTK takes it from GDK_SCALE when it starts, so a
+//   browser is launched at one devicePixelRatio.
 import {execFile, spawn} from 'node:child_process';
-import {existsSync, readdirSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {createServer} from 'node:net';
 import {join} from 'node:path';
 import {promisify} from 'node:util';
-import {waitUntil} from './page.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const run = promisify(execFile);
+
+async function waitUntil(check, {timeout = 5000, what = 'a condition'} = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const value = await check();
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
+    await sleep(10);
+  }
+}
 
 // Debian installs it under the machine's multiarch folder.
 export function miniBrowser() {
@@ -31,45 +56,296 @@ async function freePort() {
   return port;
 }
 
-const xdotool = async (...args) => (await promisify(execFile)('xdotool', args)).stdout.trim();
+const xdotool = async (...args) => (await run('xdotool', args.map(String))).stdout.trim();
 
 const BUTTONS = {left: 1, middle: 2, right: 3};
 
-export class WebKitEditor {
-  // One MiniBrowser window showing `url`, once the editor has drawn.
-  static async open(url) {
-    if (!process.env.DISPLAY) throw new Error('MiniBrowser runs in a window: set DISPLAY to the tests\' X server');
-    const port = await freePort();
-    const editor = new WebKitEditor();
-    editor.driver = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore'});
-    editor.base = `http://127.0.0.1:${port}`;
-    await waitUntil(() => fetch(`${editor.base}/status`).then((r) => r.ok, () => false), {what: 'WebKitWebDriver'});
-    const session = await editor.call('POST', '/session', {capabilities: {alwaysMatch: {'webkitgtk:browserOptions': {
-      binary: miniBrowser(), args: ['--automation'],
-    }}}});
-    editor.session = `/session/${session.sessionId}`;
-    // Room for the whole page, as the other browsers' windows have.
-    await editor.call('POST', `${editor.session}/window/rect`, {x: 0, y: 0, width: 1000, height: 800});
-    await editor.call('POST', `${editor.session}/url`, {url});
-    await waitUntil(() => editor.run('return performance.getEntriesByName("hermite-first-frame").length > 0'),
-                    {timeout: 15000, what: 'the first frame'});
-    // The console, from here on, and what is thrown: MiniBrowser's
-    // console-to-stdout setting does not reach pages opened under
-    // automation, so the page keeps them. Whatever went wrong while it
-    // loaded shows in its message.
-    await editor.run(`window.__hermiteConsole = [];
-      for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
-        const write = console[level];
-        console[level] = (...parts) => { window.__hermiteConsole.push(level + ': ' + parts.join(' ')); write.apply(console, parts); };
-      }
-      window.addEventListener('error', (e) => window.__hermiteConsole.push('thrown: ' + e.message));
-      window.addEventListener('unhandledrejection', (e) => window.__hermiteConsole.push('rejected: ' + e.reason));`);
-    await editor.locate();
-    return editor;
+// puppeteer's key names as X keysyms.
+const KEYSYMS = {
+  'Enter': 'Return', ' ': 'space', 'ArrowLeft': 'Left', 'ArrowRight': 'Right', 'ArrowUp': 'Up', 'ArrowDown': 'Down',
+  'PageUp': 'Prior', 'PageDown': 'Next', 'Shift': 'Shift_L', 'Control': 'Control_L', 'Alt': 'Alt_L',
+  'Meta': 'Super_L', 'ContextMenu': 'Menu',
+};
+const keysym = (key) => KEYSYMS[key] || key;
+
+// Installed in every document the tests look into: its console, what it
+// throws, the last pointer position and the number of key events it saw.
+const WATCH = `if (!window.__hermiteWatch) {
+  const watch = window.__hermiteWatch = {console: [], seen: null, keys: 0};
+  for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
+    const write = console[level];
+    console[level] = (...parts) => { watch.console.push(['console', level + ': ' + parts.join(' ')]); write.apply(console, parts); };
+  }
+  window.addEventListener('error', (e) => watch.console.push(['pageerror', e.message]));
+  window.addEventListener('unhandledrejection', (e) => watch.console.push(['pageerror', String(e.reason && e.reason.message || e.reason)]));
+  window.addEventListener('pointermove', (e) => { watch.seen = [e.clientX, e.clientY]; }, true);
+  window.addEventListener('keydown', () => { ++watch.keys; }, true);
+  window.addEventListener('keyup', () => { ++watch.keys; }, true);
+}`;
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+
+// A document, the page's or a frame's: scripts run in it with `within`.
+class Document {
+  // A function (or an expression), run in the document with `args`; a
+  // promise it returns is awaited there.
+  evaluate(fn, ...args) {
+    return this.script(`(${typeof fn === 'function' ? fn : `() => (${fn})`})`, args);
   }
 
-  constructor() {
-    this.origin = null;
+  script(source, args) {
+    return this.within(() => this.page.execute(`const done = arguments[arguments.length - 1];
+      Promise.resolve().then(() => ${source}.apply(null, Array.from(arguments).slice(0, -1)))
+        .then((value) => done({value: value === undefined ? null : value}),
+              (error) => done({error: String(error && error.stack || error)}));`, args));
+  }
+
+  $eval(selector, fn, ...args) {
+    return this.script(`((selector, ...rest) => {
+      const element = document.querySelector(selector);
+      if (!element) throw new Error('nothing matches ' + selector);
+      return (${fn})(element, ...rest);
+    })`, [selector, ...args]);
+  }
+
+  $$eval(selector, fn, ...args) {
+    return this.script(`((selector, ...rest) => (${fn})(Array.from(document.querySelectorAll(selector)), ...rest))`,
+                       [selector, ...args]);
+  }
+
+  watch() {
+    return this.script(`(() => { ${WATCH} })`, []);
+  }
+
+  focus(selector) {
+    return this.$eval(selector, (element) => element.focus());
+  }
+
+  waitForFunction(fn, {timeout = 30000} = {}) {
+    return waitUntil(() => this.evaluate(fn), {timeout, what: String(fn)});
+  }
+}
+
+class Frame extends Document {
+  constructor(page, element) {
+    super();
+    this.page = page;
+    this.element = element;
+  }
+
+  within(work) {
+    return this.page.within(async () => {
+      await this.page.call('POST', `${this.page.session}/frame`, {id: this.element});
+      try {
+        return await work();
+      } finally {
+        await this.page.call('POST', `${this.page.session}/frame/parent`, {});
+      }
+    });
+  }
+
+  async frameElement() {
+    return new ElementHandle(this.page, this.element);
+  }
+}
+
+class ElementHandle {
+  constructor(page, element) {
+    this.page = page;
+    this.element = element;
+  }
+
+  evaluate(fn, ...args) {
+    return this.page.script(`((element, ...rest) => (${fn})(element, ...rest))`, [this.element, ...args]);
+  }
+
+  async contentFrame() {
+    const frame = new Frame(this.page, this.element);
+    await frame.watch();
+    this.page.frames.push(frame);
+    return frame;
+  }
+}
+
+export class WebKitPage extends Document {
+  constructor(browser) {
+    super();
+    this.page = this;
+    this.browser = browser;
+    this.session = browser.session;
+    this.listeners = {console: [], pageerror: []};
+    this.onLoad = [];
+    this.frames = [];
+    this.queue = Promise.resolve();
+    this.scale = browser.scale;
+    this.mouse = {
+      move: (x, y) => this.pointerTo(x, y),
+      down: ({button = 'left'} = {}) => this.input('mousedown', BUTTONS[button]),
+      up: ({button = 'left'} = {}) => this.input('mouseup', BUTTONS[button]),
+      wheel: ({deltaY}) => this.input('click', deltaY < 0 ? 4 : 5),
+    };
+    this.keyboard = {
+      press: (key) => this.keyed('key', key),
+      down: (key) => this.keyed('keydown', key),
+      up: (key) => this.keyed('keyup', key),
+    };
+  }
+
+  // WebDriver's commands one at a time, so that a frame entered for one
+  // script is left before the next command.
+  within(work) {
+    const next = this.queue.then(work, work);
+    this.queue = next.catch(() => {});
+    return next;
+  }
+
+  call(method, path, body) {
+    return this.browser.call(method, path, body);
+  }
+
+  async execute(script, args) {
+    const result = await this.call('POST', `${this.session}/execute/async`, {script, args});
+    if (result && result.error) throw new Error(`in the page: ${result.error}`);
+    return result ? result.value : undefined;
+  }
+
+  on(event, listener) {
+    if (this.listeners[event]) this.listeners[event].push(listener);
+  }
+
+  evaluateOnNewDocument(fn) {
+    this.onLoad.push(fn);
+  }
+
+  // The browser's window is sized so that its page has width x height.
+  async setViewport({width, height, deviceScaleFactor = this.scale}) {
+    if (deviceScaleFactor !== this.scale) {
+      throw new Error(`WebKit takes its scale when it starts: launch it at ${deviceScaleFactor}, not ${this.scale}`);
+    }
+    await this.browser.sizeView(width, height);
+    if (this.loaded) await this.browser.locate(this);
+  }
+
+  get view() {
+    return this.browser.screenView;
+  }
+
+  async goto(url) {
+    await this.within(() => this.call('POST', `${this.session}/url`, {url}));
+    this.frames = [];
+    await this.watch();
+    for (const fn of this.onLoad) await this.evaluate(fn);
+    await this.browser.locate(this);
+    this.loaded = true;
+    this.collecting ||= setInterval(() => this.collect().catch(() => {}), 100);
+  }
+
+  // Hands what the documents wrote and threw to the listeners.
+  async collect() {
+    for (const doc of [this, ...this.frames]) {
+      const entries = await doc.evaluate(() => window.__hermiteWatch ? window.__hermiteWatch.console.splice(0) : []);
+      for (const [kind, text] of entries) {
+        for (const listener of this.listeners[kind]) {
+          listener(kind === 'console' ? {type: () => text.split(':')[0], text: () => text.slice(text.indexOf(':') + 2)}
+                                      : {message: text});
+        }
+      }
+    }
+  }
+
+  async $(selector) {
+    const found = await this.within(() => this.call('POST', `${this.session}/element`,
+                                                   {using: 'css selector', value: selector}));
+    return new ElementHandle(this, found);
+  }
+
+  // Onto (x, y) of the page, and, where that is on the page, until a
+  // document there has seen the move: WebKit passes moves on in its own
+  // time, and a key sent meanwhile could overtake them.
+  async pointerTo(x, y) {
+    const screen = [Math.round(this.view.x + x * this.scale), Math.round(this.view.y + y * this.scale)];
+    await xdotool('mousemove', '--sync', ...screen);
+    const size = await this.evaluate(() => [innerWidth, innerHeight]);
+    if (x < 0 || y < 0 || x >= size[0] || y >= size[1]) return;
+    const near = (seen, at) => seen && Math.abs(seen[0] - at[0]) < 1 && Math.abs(seen[1] - at[1]) < 1;
+    const client = [(screen[0] - this.view.x) / this.scale, (screen[1] - this.view.y) / this.scale];
+    await waitUntil(async () => {
+      if (near(await this.evaluate(() => window.__hermiteWatch.seen), client)) return true;
+      for (const frame of this.frames) {
+        const box = await (await frame.frameElement()).evaluate((f) => {
+          const r = f.getBoundingClientRect();
+          return [r.left + f.clientLeft, r.top + f.clientTop];
+        });
+        const inFrame = [client[0] - box[0], client[1] - box[1]];
+        if (near(await frame.evaluate(() => window.__hermiteWatch.seen), inFrame)) return true;
+      }
+      return false;
+    }, {what: `the page to see the pointer at (${x}, ${y})`});
+  }
+
+  input(command, button) {
+    return xdotool(command, button);
+  }
+
+  // A key, and until the page has seen its events: WebKit queues keys apart
+  // from the pointer.
+  async keyed(command, key) {
+    const keys = () => Promise.all([this, ...this.frames].map((doc) =>
+      doc.evaluate(() => window.__hermiteWatch ? window.__hermiteWatch.keys : 0)))
+      .then((counts) => counts.reduce((a, b) => a + b, 0));
+    const before = await keys();
+    await xdotool(command, keysym(key));
+    const events = command === 'key' ? 2 : 1;
+    await waitUntil(async () => (await keys()) >= before + events, {timeout: 2000, what: `the page to see ${key}`})
+        .catch(() => {});  // a key the page never gets (the focus elsewhere) is still sent
+  }
+
+  // The part of the page in `clip` (CSS pixels), as the screen shows it.
+  async screenshot({clip}) {
+    const box = [clip.width * this.scale, clip.height * this.scale, this.view.x + clip.x * this.scale,
+                 this.view.y + clip.y * this.scale].map(Math.round);
+    const {stdout} = await run('import', ['-window', 'root', '-crop', `${box[0]}x${box[1]}+${box[2]}+${box[3]}`,
+                                          '+repage', 'PNG24:-'], {encoding: 'buffer', maxBuffer: 64 << 20});
+    return stdout;
+  }
+
+  async close() {
+    if (this.closed) return;
+    this.closed = true;
+    await this.collect().catch(() => {});
+    clearInterval(this.collecting);
+    await this.within(() => this.call('POST', `${this.session}/url`, {url: 'about:blank'})).catch(() => {});
+    this.browser.page = null;
+  }
+}
+
+// One MiniBrowser window: a page at a time.
+export class WebKitBrowser {
+  // `scale`: its devicePixelRatio (GDK_SCALE); `disableWebGL`: started with
+  // WebGL off; `scrollbars`: classic scrollbars that take room from the page.
+  static async launch({scale = 1, disableWebGL = false, scrollbars = false} = {}) {
+    if (!process.env.DISPLAY) throw new Error('MiniBrowser runs in a window: set DISPLAY to the tests\' X server');
+    const browser = new WebKitBrowser();
+    browser.scale = scale;
+    const port = await freePort();
+    // A settings folder of its own, where GTK's overlay scrollbars can be
+    // turned off.
+    browser.home = mkdtempSync(join(tmpdir(), 'hermite-webkit-'));
+    mkdirSync(join(browser.home, 'gtk-3.0'));
+    writeFileSync(join(browser.home, 'gtk-3.0', 'settings.ini'),
+                  `[Settings]\ngtk-overlay-scrolling=${scrollbars ? 'false' : 'true'}\n`);
+    const env = {...process.env, GDK_SCALE: String(scale), XDG_CONFIG_HOME: browser.home};
+    browser.driver = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore', env});
+    browser.base = `http://127.0.0.1:${port}`;
+    await waitUntil(() => fetch(`${browser.base}/status`).then((r) => r.ok, () => false), {what: 'WebKitWebDriver'});
+    const args = ['--automation'];
+    if (disableWebGL) args.push('--enable-webgl=false');
+    const session = await browser.call('POST', '/session', {capabilities: {alwaysMatch: {
+      'webkitgtk:browserOptions': {binary: miniBrowser(), args},
+    }}});
+    browser.session = `/session/${session.sessionId}`;
+    browser.version = session.capabilities.browserVersion;
+    return browser;
   }
 
   async call(method, path, body) {
@@ -81,107 +357,58 @@ export class WebKitEditor {
     return value;
   }
 
-  // A script's body in the page, with `arguments`.
-  run(script, ...args) {
-    return this.call('POST', `${this.session}/execute/sync`, {script, args});
+  async newPage() {
+    if (this.page) throw new Error('one page at a time in WebKit: close the last one first');
+    this.page = new WebKitPage(this);
+    if (!this.sized) await this.sizeView(1000, 800);
+    return this.page;
   }
 
-  url() {
-    return this.call('GET', `${this.session}/url`);
+  // The window's size, less what it puts around the page, in CSS pixels.
+  async sizeView(width, height) {
+    if (this.sized && this.sized[0] === width && this.sized[1] === height) return;
+    let outer = [width, height];
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      await this.call('POST', `${this.session}/window/rect`, {x: 0, y: 0, width: outer[0], height: outer[1]});
+      const inner = await waitUntil(async () => {
+        const value = await this.call('POST', `${this.session}/execute/sync`, {script: 'return [innerWidth, innerHeight]', args: []});
+        return value;
+      });
+      if (inner[0] === width && inner[1] === height) break;
+      outer = [outer[0] + width - inner[0], outer[1] + height - inner[1]];
+      await sleep(100);
+    }
+    this.sized = [width, height];
+    this.screenView = null;
   }
 
-  // What the page wrote to its console or threw since it drew first, and
-  // its failure message if one shows.
-  console() {
-    return this.run(`const message = document.getElementById('message');
-      return window.__hermiteConsole.concat(message && !message.hidden ? ['message: ' + message.textContent] : []);`);
-  }
-
-  // The drawing area's top-left corner on the screen: the real pointer is
-  // moved onto the page and the position the page saw is read back.
-  async locate() {
+  // The page's top-left corner on the screen, in device pixels: the real
+  // pointer is moved onto the page and the position the page saw is read
+  // back. The window stays where it is, so this holds until it is resized.
+  async locate(page) {
+    if (this.screenView) return this.screenView;
     this.window = (await xdotool('search', '--onlyvisible', '--class', 'MiniBrowser')).split('\n')[0];
     // Its keys: there is no window manager to give it the focus.
     await xdotool('windowfocus', '--sync', this.window);
     const geometry = await xdotool('getwindowgeometry', this.window);
     const [x, y] = geometry.match(/Position: (-?\d+),(-?\d+)/).slice(1).map(Number);
-    await this.run(`window.__hermiteSeen = null;
-      window.addEventListener('pointermove', (e) => { window.__hermiteSeen = [e.clientX, e.clientY]; }, true);`);
     let seen = null;
     for (let step = 0; !seen && step < 20; ++step) {
-      await xdotool('mousemove', '--sync', String(x + 200 + step), String(y + 200 + step));
+      const at = [x + 200 + 2 * step, y + 200 + 2 * step];
+      await xdotool('mousemove', '--sync', ...at);
       await sleep(50);
-      seen = await this.run('return window.__hermiteSeen');
-      if (seen) seen = [x + 200 + step - seen[0], y + 200 + step - seen[1]];
+      const client = await page.evaluate(() => window.__hermiteWatch.seen);
+      if (client) seen = {x: at[0] - Math.round(client[0] * this.scale), y: at[1] - Math.round(client[1] * this.scale)};
     }
     if (!seen) throw new Error('the page saw no pointer move');
-    const box = await this.run('const r = document.getElementById("canvas").getBoundingClientRect(); return [r.left, r.top];');
-    this.view = {x: seen[0], y: seen[1]};  // the page's corner on the screen
-    this.origin = {x: seen[0] + box[0], y: seen[1] + box[1]};
-  }
-
-  // Onto (x, y) of the drawing area, and, where that is on the page, until
-  // the page has seen the move: WebKit passes moves on in its own time,
-  // and a key sent meanwhile could overtake them.
-  async move(x, y) {
-    const screen = [Math.round(this.origin.x + x), Math.round(this.origin.y + y)];
-    await xdotool('mousemove', '--sync', String(screen[0]), String(screen[1]));
-    const client = [screen[0] - this.view.x, screen[1] - this.view.y];
-    if (client[0] < 0 || client[1] < 0) return;
-    await waitUntil(() => this.run('const s = window.__hermiteSeen; return !!s && s[0] === arguments[0] && s[1] === arguments[1];',
-                                   ...client), {what: `the page to see the pointer at (${x}, ${y})`});
-  }
-
-  press(button) {
-    return xdotool('mousedown', String(BUTTONS[button]));
-  }
-
-  release(button) {
-    return xdotool('mouseup', String(BUTTONS[button]));
-  }
-
-  // X key names: Tab, Return, space, Escape, shift+F10 ...
-  key(name) {
-    return xdotool('key', name);
-  }
-
-  title() {
-    return this.run('return document.title');
-  }
-
-  async waitTitle(expected) {
-    await waitUntil(async () => (await this.title()) === expected, {what: `the title "${expected}"`})
-        .catch(async () => {
-          throw new Error(`expected the title "${expected}", it is "${await this.title()}"`);
-        });
-  }
-
-  menuOpen() {
-    return this.run('return !document.getElementById("menu").hidden');
-  }
-
-  // Where item `index` of the open menu is, relative to the drawing area.
-  async menuItem(index) {
-    await waitUntil(() => this.menuOpen(), {what: 'the menu to open'});
-    const at = await this.run(`const r = document.querySelectorAll('#menu [role=menuitem]')[arguments[0]].getBoundingClientRect();
-      const c = document.getElementById('canvas').getBoundingClientRect();
-      return [r.left + r.width / 2 - c.left, r.top + r.height / 2 - c.top];`, index);
-    return {x: Math.round(at[0]), y: Math.round(at[1])};
-  }
-
-  // The drawing area as WebKit shows it on the screen, read from the X
-  // server (WebKitGTK's element screenshots come out shifted here).
-  async frame() {
-    const size = await this.run('const c = document.getElementById("canvas"); return [c.clientWidth, c.clientHeight];');
-    const [width, height] = size;
-    const {stdout} = await promisify(execFile)('import', [
-      '-window', 'root', '-crop', `${width}x${height}+${Math.round(this.origin.x)}+${Math.round(this.origin.y)}`,
-      '-depth', '8', 'rgb:-'], {encoding: 'buffer', maxBuffer: 64 << 20});
-    return {width, height, rgb: stdout};
+    this.screenView = seen;
+    return seen;
   }
 
   async close() {
+    if (this.page) await this.page.close();
     await this.call('DELETE', this.session).catch(() => {});
     this.driver.kill();
+    rmSync(this.home, {recursive: true, force: true});
   }
 }
