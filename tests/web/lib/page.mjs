@@ -68,14 +68,19 @@ export class EditorPage {
       `<iframe id="editor" title="Hermite Editor" width="${width}" height="${height}" src="${url}"` +
       ` style="border:0;display:block"></iframe>${below}</body></html>`;
     const page = await browser.newPage();
-    await page.setViewport({width: width + 200, height: height + 200});
-    await page.goto(host.url, {waitUntil: 'load'});
-    const frame = await (await page.$('#editor')).contentFrame();
-    const editor = new EditorPage(page, frame);
-    page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
-    page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
-    await editor.ready();
-    return editor;
+    try {
+      await page.setViewport({width: width + 200, height: height + 200});
+      await page.goto(host.url, {waitUntil: 'load'});
+      const frame = await (await page.$('#editor')).contentFrame();
+      const editor = new EditorPage(page, frame);
+      page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
+      page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
+      await editor.ready();
+      return editor;
+    } catch (error) {
+      await page.close().catch(() => {});
+      throw error;
+    }
   }
 
   // `frame`: the editor in a frame of `page` (the embed page on a host page).

@@ -94,10 +94,19 @@ class Document {
   }
 
   script(source, args) {
-    return this.within(() => this.page.execute(`const done = arguments[arguments.length - 1];
+    return this.within(() => this.raw(source, args));
+  }
+
+  // In the queue already.
+  raw(source, args) {
+    return this.page.enter(this.frame).then(() => this.page.execute(`const done = arguments[arguments.length - 1];
       Promise.resolve().then(() => ${source}.apply(null, Array.from(arguments).slice(0, -1)))
         .then((value) => done({value: value === undefined ? null : value}),
               (error) => done({error: String(error && error.stack || error)}));`, args));
+  }
+
+  within(work) {
+    return this.page.within(work);
   }
 
   $eval(selector, fn, ...args) {
@@ -126,22 +135,14 @@ class Document {
   }
 }
 
+// WebKit gives the keyboard's focus to the frame that scripts were last
+// run in: the page stays in a frame until a script of another document.
 class Frame extends Document {
   constructor(page, element) {
     super();
     this.page = page;
     this.element = element;
-  }
-
-  within(work) {
-    return this.page.within(async () => {
-      await this.page.call('POST', `${this.page.session}/frame`, {id: this.element});
-      try {
-        return await work();
-      } finally {
-        await this.page.call('POST', `${this.page.session}/frame/parent`, {});
-      }
-    });
+    this.frame = this;
   }
 
   async frameElement() {
@@ -161,6 +162,7 @@ class ElementHandle {
 
   async contentFrame() {
     const frame = new Frame(this.page, this.element);
+    frame.id = await this.evaluate((element) => element.id);
     await frame.watch();
     this.page.frames.push(frame);
     return frame;
@@ -171,6 +173,8 @@ export class WebKitPage extends Document {
   constructor(browser) {
     super();
     this.page = this;
+    this.frame = null;  // the page's own document
+    this.context = null;  // where WebDriver's scripts run
     this.browser = browser;
     this.session = browser.session;
     this.listeners = {console: [], pageerror: []};
@@ -203,6 +207,12 @@ export class WebKitPage extends Document {
     return this.browser.call(method, path, body);
   }
 
+  async enter(frame) {
+    if (this.context === frame) return;
+    await this.call('POST', `${this.session}/frame`, {id: frame ? frame.element : null});
+    this.context = frame;
+  }
+
   async execute(script, args) {
     const result = await this.call('POST', `${this.session}/execute/async`, {script, args});
     if (result && result.error) throw new Error(`in the page: ${result.error}`);
@@ -233,6 +243,7 @@ export class WebKitPage extends Document {
   async goto(url) {
     await this.within(() => this.call('POST', `${this.session}/url`, {url}));
     this.frames = [];
+    this.context = null;
     await this.watch();
     for (const fn of this.onLoad) await this.evaluate(fn);
     await this.browser.locate(this);
@@ -240,9 +251,11 @@ export class WebKitPage extends Document {
     this.collecting ||= setInterval(() => this.collect().catch(() => {}), 100);
   }
 
-  // Hands what the documents wrote and threw to the listeners.
-  async collect() {
-    for (const doc of [this, ...this.frames]) {
+  // Hands what the documents wrote and threw to the listeners: while the
+  // tests work, only the document scripts run in (another would take the
+  // keyboard's focus), at the end all of them.
+  async collect(all = false) {
+    for (const doc of all ? [this, ...this.frames] : [this.context || this]) {
       const entries = await doc.evaluate(() => window.__hermiteWatch ? window.__hermiteWatch.console.splice(0) : []);
       for (const [kind, text] of entries) {
         for (const listener of this.listeners[kind]) {
@@ -254,8 +267,10 @@ export class WebKitPage extends Document {
   }
 
   async $(selector) {
-    const found = await this.within(() => this.call('POST', `${this.session}/element`,
-                                                   {using: 'css selector', value: selector}));
+    const found = await this.within(async () => {
+      await this.enter(null);
+      return this.call('POST', `${this.session}/element`, {using: 'css selector', value: selector});
+    });
     return new ElementHandle(this, found);
   }
 
@@ -289,15 +304,19 @@ export class WebKitPage extends Document {
 
   // A key, and until the page has seen its events: WebKit queues keys apart
   // from the pointer.
+  // Into the frame that the page's focus is in, as a click there puts it.
   async keyed(command, key) {
-    const keys = () => Promise.all([this, ...this.frames].map((doc) =>
-      doc.evaluate(() => window.__hermiteWatch ? window.__hermiteWatch.keys : 0)))
-      .then((counts) => counts.reduce((a, b) => a + b, 0));
-    const before = await keys();
-    await xdotool(command, keysym(key));
-    const events = command === 'key' ? 2 : 1;
-    await waitUntil(async () => (await keys()) >= before + events, {timeout: 2000, what: `the page to see ${key}`})
-        .catch(() => {});  // a key the page never gets (the focus elsewhere) is still sent
+    const focused = await this.evaluate(() => document.activeElement && document.activeElement.tagName === 'IFRAME' &&
+                                               document.activeElement.id);
+    const frame = focused ? this.frames.find((f) => f.id === focused) || null : null;
+    await this.within(async () => {
+      const keys = () => (frame || this).raw('(() => window.__hermiteWatch ? window.__hermiteWatch.keys : 0)', []);
+      const before = await keys();
+      await xdotool(command, keysym(key));
+      const events = command === 'key' ? 2 : 1;
+      await waitUntil(async () => (await keys()) >= before + events, {timeout: 2000, what: `the page to see ${key}`})
+          .catch(() => {});  // a key the page never gets (the focus elsewhere) is still sent
+    });
   }
 
   // The part of the page in `clip` (CSS pixels), as the screen shows it.
@@ -312,7 +331,7 @@ export class WebKitPage extends Document {
   async close() {
     if (this.closed) return;
     this.closed = true;
-    await this.collect().catch(() => {});
+    await this.collect(true).catch(() => {});
     clearInterval(this.collecting);
     await this.within(() => this.call('POST', `${this.session}/url`, {url: 'about:blank'})).catch(() => {});
     this.browser.page = null;
@@ -392,9 +411,11 @@ export class WebKitBrowser {
     await xdotool('windowfocus', '--sync', this.window);
     const geometry = await xdotool('getwindowgeometry', this.window);
     const [x, y] = geometry.match(/Position: (-?\d+),(-?\d+)/).slice(1).map(Number);
+    // Down the window's left edge, past its toolbar, onto the page (and
+    // left of a frame in it).
     let seen = null;
-    for (let step = 0; !seen && step < 20; ++step) {
-      const at = [x + 200 + 2 * step, y + 200 + 2 * step];
+    for (let step = 0; !seen && step < 40; ++step) {
+      const at = [x + 10 * this.scale, y + (10 + 5 * step) * this.scale];
       await xdotool('mousemove', '--sync', ...at);
       await sleep(50);
       const client = await page.evaluate(() => window.__hermiteWatch.seen);
