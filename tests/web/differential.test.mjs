@@ -85,14 +85,16 @@ const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 
 // ratio here (the page's corner at 49 CSS pixels is 61.25 device pixels at
 // 125 %) and resamples the canvas there, so its squares come out a pixel
 // small and its lines blurred: not the same frames, and left open.
-const SKIPPED = (name, scale) => name === 'chromium' && scale !== Math.round(scale) &&
-  'Chromium resamples a canvas that starts between device pixels (see docs/web.md)';
+// WebKitGTK takes its scale from GDK_SCALE, a whole number.
+const SKIPPED = (name, scale) => scale !== Math.round(scale) && (
+  name === 'chromium' && 'Chromium resamples a canvas that starts between device pixels (see docs/web.md)' ||
+  name === 'webkit' && 'WebKitGTK scales by whole numbers only (GDK_SCALE)');
 
 for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
   const at = scale === 1 ? '' : ` at scale ${scale}`;
   test(`${name} plays the session on ${file}${at} to the Linux build's titles and frames`,
        {skip: SKIPPED(name, scale)}, async (t) => {
-    const browser = await launch(name);
+    const browser = await launch(name, {scale});
     try {
       const url = `${urlOf(server)}${file}`;
       const page = view ? await EditorPage.openFramed(browser, url, host, view)
