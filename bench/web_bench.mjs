@@ -11,7 +11,9 @@
 //   wrapped with a counter) and the WebGL calls (every method of the
 //   context wrapped);
 // - Lighthouse's performance score and metrics, mobile preset (median of
-//   5) and desktop preset (one run). HERMITE_BENCH_LIGHTHOUSE=0 skips them.
+//   5) and desktop preset (one run). HERMITE_BENCH_LIGHTHOUSE=0 skips them;
+// - the first frame and the Hermite frame in Chromium beside WebKit, timed
+//   alike (HERMITE_BENCH_WEBKIT=0 skips them).
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
@@ -154,5 +156,62 @@ if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
   console.log(`Lighthouse mobile preset, embed.html, performance: ` +
               `median ${median(embed.map((r) => r.scores.performance))} (of ${embed.map((r) => r.scores.performance).join(' ')}), ` +
               `TBT median ${ms(median(embed.map((r) => r.metrics['total-blocking-time'])))}`);
+}
+// Beside each other in the same run: the first frame and the Hermite frame
+// at 100 points in Chromium (headless) and in WebKit (WebKitGTK's
+// MiniBrowser, in a window on the X server), each timed the same way.
+// WebKit's clock ticks in whole milliseconds, so frames are timed in
+// batches and divided.
+async function engineFigures(name) {
+  const browser = await launch(name);
+  try {
+    const firstFrames = [];
+    for (let i = 0; i < 7; ++i) {
+      const e = await EditorPage.open(browser, urlOf(server));
+      firstFrames.push(await e.page.evaluate(() => performance.getEntriesByName('hermite-first-frame')[0].startTime));
+      await e.close();
+    }
+    const e = await EditorPage.open(browser, urlOf(server));
+    for (let i = 0; i < 100; ++i) {
+      await click(e, 'left', 20 + 60 * (i % 10), 20 + 44 * Math.floor(i / 10) + (i % 2) * 15);
+    }
+    await chooseMenuItem(e, 0, 615, 465);
+    const batches = [];
+    for (let i = 0; i < 5; ++i) {
+      batches.push(await e.page.evaluate((runs) => {
+        const canvas = document.getElementById('canvas');
+        const gl = canvas.getContext('webgl');
+        const box = canvas.getBoundingClientRect();
+        const pixel = new Uint8Array(4);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        const start = performance.now();
+        for (let k = 0; k < runs; ++k) {
+          canvas.dispatchEvent(new PointerEvent('pointermove', {
+            clientX: box.left + 20 + (k % 5), clientY: box.top + 20 + (k % 3), pointerType: 'mouse',
+            button: -1, buttons: 0, bubbles: true,
+          }));
+          gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+        }
+        return (performance.now() - start) / runs;
+      }, 100));
+    }
+    await e.close();
+    return {firstFrames, frame: median(batches), batches};
+  } finally {
+    await browser.close();
+  }
+}
+
+if (process.env.HERMITE_BENCH_WEBKIT !== '0') {
+  const engines = {chromium: await engineFigures('chromium'), webkit: await engineFigures('webkit')};
+  const list = (values, digits) => values.map((v) => v.toFixed(digits)).join(' ');
+  console.log('Chromium (headless, SwiftShader) beside WebKit (MiniBrowser on Xvfb, software GL), same run:');
+  for (const [name, figures] of Object.entries(engines)) {
+    console.log(`  ${name}: first frame median ${median(figures.firstFrames).toFixed(0)} ms ` +
+                `(of ${list(figures.firstFrames, 0)}); Hermite frame at 100 points, batches of 100 hover frames ` +
+                `drawn through: median ${figures.frame.toFixed(2)} ms (of ${list(figures.batches, 2)})`);
+  }
+  console.log(`  WebKit / Chromium: first frame ${(median(engines.webkit.firstFrames) / median(engines.chromium.firstFrames))
+    .toFixed(2)}, Hermite frame ${(engines.webkit.frame / engines.chromium.frame).toFixed(2)}`);
 }
 server.close();

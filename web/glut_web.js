@@ -255,6 +255,7 @@ mergeInto(LibraryManager.library, {
     start: function() {
       var canvas = WebGlut.canvas;
       ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
+        document.addEventListener(type, WebGlut.notePointer, true);
         canvas.addEventListener(type, WebGlut.onPointer);
         // While the menu is open it sees every pointer event first.
         document.addEventListener(type, WebGlut.onMenuPointer, true);
@@ -285,6 +286,17 @@ mergeInto(LibraryManager.library, {
       WebGlut.requestFrame();
     },
 
+    // A mouse move that leaves the pointer where its last event was, on
+    // whatever element, is none: WebKit sends such moves when the page
+    // changes under a still mouse, and they would take the keyboard's
+    // pointer back to the resting mouse.
+    notePointer: function(event) {
+      WebGlut.stillMove = event.type == 'pointermove' && event.isTrusted && event.pointerType == 'mouse' &&
+                          event.screenX === WebGlut.screenX && event.screenY === WebGlut.screenY;
+      WebGlut.screenX = event.screenX;
+      WebGlut.screenY = event.screenY;
+    },
+
     // Mouse and pen.
     onPointer: function(event) {
       if (event.pointerType == 'touch') {
@@ -300,6 +312,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       var at = WebGlut.position(event);
+      if (event.type == 'pointermove' && WebGlut.stillMove) return;
       WebGlut.lastX = at[0];
       WebGlut.lastY = at[1];
       WebAccess.onPointer(event, at[0], at[1]);

@@ -196,13 +196,19 @@ for (const name of BROWSERS) {
       pages.push(e);
       return e;
     };
-    afterEach(async () => {
-      for (const e of pages.splice(0)) {
+    // Nothing reached its console, nothing was thrown or refused.
+    const finish = async (e) => {
+      pages.splice(pages.indexOf(e), 1);
+      try {
         assert.deepEqual(e.console, [], 'the console stays empty');
         assert.deepEqual(e.errors, [], 'nothing is thrown');
         assert.deepEqual(await e.violations(), [], 'no Content-Security-Policy violation');
+      } finally {
         await e.close();
       }
+    };
+    afterEach(async () => {
+      for (const e of [...pages]) await finish(e);
     });
 
     test('the session by keys alone gives the mouse\'s titles and frames, and says each step', async (t) => {
@@ -214,6 +220,7 @@ for (const name of BROWSERS) {
         await mouse(byMouse);
         expected.push({title: await byMouse.title(), frame: await byMouse.settledFrame()});
       }
+      await finish(byMouse);  // one page at a time, as WebKit has one window
       const byKeys = await open();
       for (const [index, [what, keys, , said]] of SESSION.entries()) {
         await keys(byKeys).catch((error) => {
@@ -394,7 +401,7 @@ for (const name of BROWSERS) {
         window.__menus = [];
         document.addEventListener('contextmenu', (event) => window.__menus.push(event.defaultPrevented));
       });
-      const address = e.page.url();
+      const address = await e.page.url();
       await e.move(300, 150);
       await e.press('right');
       await e.release('right');
@@ -406,7 +413,7 @@ for (const name of BROWSERS) {
       await e.release('left');
       await e.waitTitle(titleFor(item.x, item.y));
       await e.waitFrame((f) => count(f, CURVE_RED) > 50, 'the curve');
-      assert.equal(e.page.url(), address, 'still on the editor');
+      assert.equal(await e.page.url(), address, 'still on the editor');
       assert.deepEqual(await e.doc.evaluate(() => window.__menus.every((cancelled) => cancelled)), true);
     });
 

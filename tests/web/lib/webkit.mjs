@@ -64,7 +64,7 @@ const BUTTONS = {left: 1, middle: 2, right: 3};
 const KEYSYMS = {
   'Enter': 'Return', ' ': 'space', 'ArrowLeft': 'Left', 'ArrowRight': 'Right', 'ArrowUp': 'Up', 'ArrowDown': 'Down',
   'PageUp': 'Prior', 'PageDown': 'Next', 'Shift': 'Shift_L', 'Control': 'Control_L', 'Alt': 'Alt_L',
-  'Meta': 'Super_L', 'ContextMenu': 'Menu',
+  'Meta': 'Meta_L', 'ContextMenu': 'Menu',
 };
 const keysym = (key) => KEYSYMS[key] || key;
 
@@ -223,6 +223,10 @@ export class WebKitPage extends Document {
     if (this.listeners[event]) this.listeners[event].push(listener);
   }
 
+  url() {
+    return this.within(() => this.call('GET', `${this.session}/url`));
+  }
+
   evaluateOnNewDocument(fn) {
     this.onLoad.push(fn);
   }
@@ -321,6 +325,10 @@ export class WebKitPage extends Document {
 
   // The part of the page in `clip` (CSS pixels), as the screen shows it.
   async screenshot({clip}) {
+    // Once the page has drawn what was asked of it, and WebKit has put it
+    // on the screen.
+    await this.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await sleep(30);
     const box = [clip.width * this.scale, clip.height * this.scale, this.view.x + clip.x * this.scale,
                  this.view.y + clip.y * this.scale].map(Math.round);
     const {stdout} = await run('import', ['-window', 'root', '-crop', `${box[0]}x${box[1]}+${box[2]}+${box[3]}`,
