@@ -71,7 +71,8 @@ const keysym = (key) => KEYSYMS[key] || key;
 // Installed in every document the tests look into: its console, what it
 // throws, the last pointer position and the number of key events it saw.
 const WATCH = `if (!window.__hermiteWatch) {
-  const watch = window.__hermiteWatch = {console: [], seen: null, keys: 0};
+  // The browser's own frame clock, whatever a test puts in its place.
+  const watch = window.__hermiteWatch = {console: [], seen: null, keys: 0, frame: requestAnimationFrame.bind(window)};
   for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
     const write = console[level];
     console[level] = (...parts) => { watch.console.push(['console', level + ': ' + parts.join(' ')]); write.apply(console, parts); };
@@ -302,7 +303,10 @@ export class WebKitPage extends Document {
     }, {what: `the page to see the pointer at (${x}, ${y})`});
   }
 
+  // Buttons and keys are the X server's: one left held by a failed test
+  // would reach the next window on it.
   input(command, button) {
+    this.browser.held[`button ${button}`] = command === 'mousedown' ? ['mouseup', button] : null;
     return xdotool(command, button);
   }
 
@@ -316,6 +320,7 @@ export class WebKitPage extends Document {
     await this.within(async () => {
       const keys = () => (frame || this).raw('(() => window.__hermiteWatch ? window.__hermiteWatch.keys : 0)', []);
       const before = await keys();
+      if (command !== 'key') this.browser.held[`key ${key}`] = command === 'keydown' ? ['keyup', keysym(key)] : null;
       await xdotool(command, keysym(key));
       const events = command === 'key' ? 2 : 1;
       await waitUntil(async () => (await keys()) >= before + events, {timeout: 2000, what: `the page to see ${key}`})
@@ -327,7 +332,10 @@ export class WebKitPage extends Document {
   async screenshot({clip}) {
     // Once the page has drawn what was asked of it, and WebKit has put it
     // on the screen.
-    await this.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await this.evaluate(() => new Promise((done) => {
+      const frame = window.__hermiteWatch ? window.__hermiteWatch.frame : requestAnimationFrame;
+      frame(() => frame(done));
+    }));
     await sleep(30);
     const box = [clip.width * this.scale, clip.height * this.scale, this.view.x + clip.x * this.scale,
                  this.view.y + clip.y * this.scale].map(Math.round);
@@ -339,6 +347,7 @@ export class WebKitPage extends Document {
   async close() {
     if (this.closed) return;
     this.closed = true;
+    await this.browser.letGo();
     await this.collect(true).catch(() => {});
     clearInterval(this.collecting);
     await this.within(() => this.call('POST', `${this.session}/url`, {url: 'about:blank'})).catch(() => {});
@@ -348,6 +357,10 @@ export class WebKitPage extends Document {
 
 // One MiniBrowser window: a page at a time.
 export class WebKitBrowser {
+  constructor() {
+    this.held = {};  // buttons and keys pressed and not let go: how to let go
+  }
+
   // `scale`: its devicePixelRatio (GDK_SCALE); `disableWebGL`: started with
   // WebGL off; `scrollbars`: classic scrollbars that take room from the page.
   static async launch({scale = 1, disableWebGL = false, scrollbars = false} = {}) {
@@ -434,7 +447,13 @@ export class WebKitBrowser {
     return seen;
   }
 
+  async letGo() {
+    for (const letGo of Object.values(this.held)) if (letGo) await xdotool(...letGo).catch(() => {});
+    this.held = {};
+  }
+
   async close() {
+    await this.letGo();
     if (this.page) await this.page.close();
     await this.call('DELETE', this.session).catch(() => {});
     this.driver.kill();

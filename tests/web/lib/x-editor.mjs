@@ -52,6 +52,7 @@ export class XEditor {
 
   constructor(child) {
     this.child = child;
+    this.held = new Set();
   }
 
   // The first device pixel of logical position (x, y).
@@ -60,11 +61,15 @@ export class XEditor {
                   this.origin.y + Math.ceil(y * this.scale));
   }
 
+  // Buttons held are the X server's: one left held by a failed step is let
+  // go at close, or it would reach the next window.
   press(button) {
+    this.held.add(button);
     return xdotool('mousedown', X_BUTTONS[button]);
   }
 
   release(button) {
+    this.held.delete(button);
     return xdotool('mouseup', X_BUTTONS[button]);
   }
 
@@ -107,6 +112,7 @@ export class XEditor {
   }
 
   async close() {
+    for (const button of [...this.held]) await this.release(button).catch(() => {});
     this.child.kill('SIGKILL');
     await waitUntil(async () => !(await findWindow(FIRST_TITLE.replace(/[()]/g, '\\$&'))),
                     {what: 'the editor window to go'}).catch(() => {});
