@@ -1,8 +1,9 @@
-// Audits in Debian's Chromium: Lighthouse on the page and the embed page
+// Audits: Lighthouse in Debian's Chromium on the page and the embed page
 // (accessibility, best practices and SEO must be 100; performance is the
-// benchmark's), and axe-core on the states Lighthouse never sees: the menu
-// open by mouse and by keyboard, the no-WebGL and missing-.wasm messages,
-// the embed page, each in the light and the dark colour scheme.
+// benchmark's), and axe-core, in Chromium and in WebKit, on the states
+// Lighthouse never sees: the menu open by mouse and by keyboard, the
+// no-WebGL and missing-.wasm messages, the embed page, each in the light
+// and the dark colour scheme.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -47,16 +48,23 @@ async function axe(page) {
   return violations;
 }
 
-describe('axe-core', () => {
-  let browser;
-  let noWebGL;
-  before(async () => {
-    browser = await launch('chromium');
-    noWebGL = await launch('chromium', {disableWebGL: true});
-  });
+for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () => {
+  // Chromium takes the colour scheme for each page, WebKit when it starts;
+  // WebKit's windows share the X server, so one is open at a time.
+  const browsers = new Map();
+  const browserFor = async (scheme, options = {}) => {
+    const key = `${name === 'webkit' ? scheme : ''} ${JSON.stringify(options)}`;
+    if (!browsers.has(key)) {
+      if (name === 'webkit') {
+        for (const b of browsers.values()) await b.close();
+        browsers.clear();
+      }
+      browsers.set(key, await launch(name, {...options, colorScheme: scheme}));
+    }
+    return browsers.get(key);
+  };
   after(async () => {
-    await browser.close();
-    await noWebGL.close();
+    for (const b of browsers.values()) await b.close();
   });
 
   const STATES = {
@@ -92,8 +100,8 @@ describe('axe-core', () => {
       await e.key('Enter');
       return e;
     },
-    'the no-WebGL message': async () => {
-      const e = await EditorPage.open(noWebGL, urlOf(server), {waitForFrame: false});
+    'the no-WebGL message': async (b, noWebGL) => {
+      const e = await EditorPage.open(await noWebGL(), urlOf(server), {waitForFrame: false});
       await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden), {what: 'the message'});
       return e;
     },
@@ -111,11 +119,13 @@ describe('axe-core', () => {
   for (const scheme of ['light', 'dark']) {
     for (const [state, reach] of Object.entries(STATES)) {
       test(`${state}, ${scheme} scheme: no violations`, async (t) => {
-        const e = await reach(browser);
+        const e = await reach(await browserFor(scheme), () => browserFor(scheme, {disableWebGL: true}));
         try {
           await e.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+          assert.equal(await e.page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches),
+                       scheme === 'dark', `the page sees the ${scheme} scheme`);
           const violations = await axe(e.page);
-          t.diagnostic(`${state}, ${scheme}: ${violations.length} violations`);
+          t.diagnostic(`${name}, ${state}, ${scheme}: ${violations.length} violations`);
           assert.deepEqual(violations, []);
         } finally {
           await e.close();

@@ -46,9 +46,10 @@ export const WEBKIT_CANNOT = {
 // user or an administrator may have it; `scrollbars` with classic scrollbars
 // that take room from the page, as on Windows or with GNOME's overlay
 // scrollbars turned off (otherwise Chromium hides them and Firefox overlays
-// them). WebKit takes its devicePixelRatio when it starts: `scale`.
-export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1} = {}) {
-  if (name === 'webkit') return WebKitBrowser.launch({scale, disableWebGL, scrollbars});
+// them). WebKit takes its devicePixelRatio and colour scheme when it
+// starts: `scale`, `colorScheme`; the others take them for each page.
+export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light'} = {}) {
+  if (name === 'webkit') return WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme});
   const profile = mkdtempSync(join(tmpdir(), `hermite-${name}-`));
   let browser;
   if (name === 'chromium') {

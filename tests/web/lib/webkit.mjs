@@ -88,10 +88,10 @@ const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 // A document, the page's or a frame's: scripts run in it with `within`.
 class Document {
-  // A function (or an expression), run in the document with `args`; a
-  // promise it returns is awaited there.
+  // A function, run in the document with `args`; a promise it returns is
+  // awaited there. A string is run as a script (axe's, say).
   evaluate(fn, ...args) {
-    return this.script(`(${typeof fn === 'function' ? fn : `() => (${fn})`})`, args);
+    return this.script(`(${typeof fn === 'function' ? fn : `() => { ${fn}\n}`})`, args);
   }
 
   script(source, args) {
@@ -228,6 +228,15 @@ export class WebKitPage extends Document {
     return this.within(() => this.call('GET', `${this.session}/url`));
   }
 
+  // WebKitGTK takes the colour scheme from GTK's theme when it starts.
+  async emulateMediaFeatures(features) {
+    for (const {name, value} of features) {
+      if (name !== 'prefers-color-scheme' || value !== this.browser.colorScheme) {
+        throw new Error(`WebKit takes ${name} when it starts: launch it with ${value}`);
+      }
+    }
+  }
+
   evaluateOnNewDocument(fn) {
     this.onLoad.push(fn);
   }
@@ -362,11 +371,14 @@ export class WebKitBrowser {
   }
 
   // `scale`: its devicePixelRatio (GDK_SCALE); `disableWebGL`: started with
-  // WebGL off; `scrollbars`: classic scrollbars that take room from the page.
-  static async launch({scale = 1, disableWebGL = false, scrollbars = false} = {}) {
+  // WebGL off; `scrollbars`: classic scrollbars that take room from the page;
+  // `colorScheme`: 'dark' for GTK's dark theme, which pages see as
+  // prefers-color-scheme: dark.
+  static async launch({scale = 1, disableWebGL = false, scrollbars = false, colorScheme = 'light'} = {}) {
     if (!process.env.DISPLAY) throw new Error('MiniBrowser runs in a window: set DISPLAY to the tests\' X server');
     const browser = new WebKitBrowser();
     browser.scale = scale;
+    browser.colorScheme = colorScheme;
     const port = await freePort();
     // A settings folder of its own, where GTK's overlay scrollbars can be
     // turned off.
@@ -374,7 +386,8 @@ export class WebKitBrowser {
     mkdirSync(join(browser.home, 'gtk-3.0'));
     writeFileSync(join(browser.home, 'gtk-3.0', 'settings.ini'),
                   `[Settings]\ngtk-overlay-scrolling=${scrollbars ? 'false' : 'true'}\n`);
-    const env = {...process.env, GDK_SCALE: String(scale), XDG_CONFIG_HOME: browser.home};
+    const env = {...process.env, GDK_SCALE: String(scale), XDG_CONFIG_HOME: browser.home,
+                 GTK_THEME: colorScheme === 'dark' ? 'Adwaita:dark' : 'Adwaita'};
     browser.driver = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore', env});
     browser.base = `http://127.0.0.1:${port}`;
     await waitUntil(() => fetch(`${browser.base}/status`).then((r) => r.ok, () => false), {what: 'WebKitWebDriver'});
@@ -426,10 +439,17 @@ export class WebKitBrowser {
   // pointer is moved onto the page and the position the page saw is read
   // back. The window stays where it is, so this holds until it is resized.
   async locate(page) {
-    if (this.screenView) return this.screenView;
-    this.window = (await xdotool('search', '--onlyvisible', '--class', 'MiniBrowser')).split('\n')[0];
-    // Its keys: there is no window manager to give it the focus.
+    if (!this.window) {
+      // This browser's window, not another's on the same X server.
+      const {stdout} = await run('pgrep', ['-P', String(this.driver.pid), '-f', 'MiniBrowser']);
+      const pid = stdout.trim().split('\n')[0];
+      this.window = await waitUntil(async () => (await xdotool('search', '--onlyvisible', '--pid', pid)
+        .catch(() => '')).split('\n').filter(Boolean).pop(), {what: 'MiniBrowser\'s window'});
+    }
+    // On top, with the keys: there is no window manager to do either.
+    await xdotool('windowraise', this.window);
     await xdotool('windowfocus', '--sync', this.window);
+    if (this.screenView) return this.screenView;
     const geometry = await xdotool('getwindowgeometry', this.window);
     const [x, y] = geometry.match(/Position: (-?\d+),(-?\d+)/).slice(1).map(Number);
     // Down the window's left edge, past its toolbar, onto the page (and
