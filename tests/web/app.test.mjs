@@ -364,15 +364,15 @@ for (const name of BROWSERS) {
         const manifest = await session.send('Page.getAppManifest');
         assert.deepEqual(manifest.errors, []);
       });
-
-      test('opened from file:// it says how to open it', async () => {
-        const e = await open(`file://${SITE}/index.html`, {waitForFrame: false});
-        const text = await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden && m.textContent),
-                                     {what: 'the message'});
-        assert.match(text, /web server/);
-        // The browser itself reports what file:// refuses; the page adds nothing.
-        e.console = e.console.filter((line) => !/file:|ERR_FAILED/.test(line));
-      });
     }
+
+    test('opened from file:// it says how to open it', async () => {
+      const e = await open(`file://${SITE}/index.html`, {waitForFrame: false});
+      const text = await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden && m.textContent),
+                                   {what: 'the message'});
+      assert.match(text, /web server/);
+      // The browser itself reports what file:// refuses; the page adds nothing.
+      e.console = e.console.filter((line) => !/file:|ERR_FAILED/.test(line));
+    });
   });
 }
