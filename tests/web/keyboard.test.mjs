@@ -185,7 +185,7 @@ for (const name of BROWSERS) {
     let browser;
     const pages = [];
     before(async () => {
-      browser = await launch(name);
+      browser = await launch(name, {accessibility: true});
     });
     after(async () => {
       await browser.close();
@@ -447,6 +447,41 @@ for (const name of BROWSERS) {
         assert.equal(summary?.name?.value, 'Points');
         t.diagnostic(`application "${area.name.value}": ${area.description.value}`);
         t.diagnostic(`status (live ${property(live, 'live')}): ${text(live)}`);
+      });
+    }
+
+    // WebKitGTK gives its tree to screen readers (Orca) over AT-SPI, as
+    // Safari gives it to VoiceOver.
+    if (name === 'webkit') {
+      test('a screen reader finds the drawing area, its keys, the status and the points (AT-SPI)', async (t) => {
+        const e = await open();
+        await e.page.focus('#canvas');
+        e.keyAt = [320, 240];
+        await goTo(e, 150, 120);
+        await e.key('Enter');
+        assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 150, 120']);
+        await e.page.focus('#canvas');
+        const nodes = await browser.accessibilityTree();
+        const area = nodes.find((node) => node.attributes['xml-roles'] === 'application');
+        assert.ok(area, 'the drawing area is an application');
+        assert.equal(area.name, 'Drawing area');
+        assert.match(area.description, /Arrow keys move the keyboard pointer/);
+        assert.equal(area.focused, true);
+        const live = nodes.find((node) => node.attributes['xml-roles'] === 'status');
+        assert.ok(live, 'a status region');
+        assert.equal(live.role, 'status bar');
+        assert.equal(live.attributes.live, 'polite');
+        assert.equal(live.text, 'Point 1 placed at 150, 120.');
+        const items = [...nodes.entries()].filter(([, node]) => node.role === 'list item' &&
+                                                                  /^Point \d+: /.test(node.text.trim()));
+        assert.deepEqual(items.map(([, item]) => item.text.trim()), ['Point 1: 150, 120']);
+        const [at, item] = items[0];
+        const parent = nodes.slice(0, at).reverse().find((node) => node.depth < item.depth);
+        assert.equal(parent.role, 'list', 'the points as a list');
+        const summary = nodes.find((node) => node.attributes.tag === 'summary');
+        assert.equal(summary?.name, 'Points');
+        t.diagnostic(`${area.role} (xml-roles application) "${area.name}": ${area.description}`);
+        t.diagnostic(`${live.role} (live ${live.attributes.live}): ${live.text}`);
       });
     }
   });

@@ -47,9 +47,12 @@ export const WEBKIT_CANNOT = {
 // that take room from the page, as on Windows or with GNOME's overlay
 // scrollbars turned off (otherwise Chromium hides them and Firefox overlays
 // them). WebKit takes its devicePixelRatio and colour scheme when it
-// starts: `scale`, `colorScheme`; the others take them for each page.
-export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light'} = {}) {
-  if (name === 'webkit') return WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme});
+// starts: `scale`, `colorScheme`; the others take them for each page. With
+// `accessibility`, WebKit gives its accessibility tree over AT-SPI (the
+// others give theirs through their protocols).
+export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light',
+                                    accessibility = false} = {}) {
+  if (name === 'webkit') return WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme, accessibility});
   const profile = mkdtempSync(join(tmpdir(), `hermite-${name}-`));
   let browser;
   if (name === 'chromium') {

@@ -374,7 +374,10 @@ export class WebKitBrowser {
   // WebGL off; `scrollbars`: classic scrollbars that take room from the page;
   // `colorScheme`: 'dark' for GTK's dark theme, which pages see as
   // prefers-color-scheme: dark.
-  static async launch({scale = 1, disableWebGL = false, scrollbars = false, colorScheme = 'light'} = {}) {
+  // `accessibility`: on a D-Bus session of its own, where it gives screen
+  // readers its accessibility tree over AT-SPI (accessibilityTree()).
+  static async launch({scale = 1, disableWebGL = false, scrollbars = false, colorScheme = 'light',
+                       accessibility = false} = {}) {
     if (!process.env.DISPLAY) throw new Error('MiniBrowser runs in a window: set DISPLAY to the tests\' X server');
     const browser = new WebKitBrowser();
     browser.scale = scale;
@@ -388,6 +391,13 @@ export class WebKitBrowser {
                   `[Settings]\ngtk-overlay-scrolling=${scrollbars ? 'false' : 'true'}\n`);
     const env = {...process.env, GDK_SCALE: String(scale), XDG_CONFIG_HOME: browser.home,
                  GTK_THEME: colorScheme === 'dark' ? 'Adwaita:dark' : 'Adwaita'};
+    if (accessibility) {
+      browser.bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {stdio: ['ignore', 'pipe', 'ignore']});
+      env.DBUS_SESSION_BUS_ADDRESS = browser.busAddress = await new Promise((done, fail) => {
+        browser.bus.stdout.once('data', (line) => done(String(line).trim()));
+        browser.bus.once('exit', () => fail(new Error('dbus-daemon ended')));
+      });
+    }
     browser.driver = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore', env});
     browser.base = `http://127.0.0.1:${port}`;
     await waitUntil(() => fetch(`${browser.base}/status`).then((r) => r.ok, () => false), {what: 'WebKitWebDriver'});
@@ -467,6 +477,16 @@ export class WebKitBrowser {
     return seen;
   }
 
+  // What a screen reader finds on the page: the nodes under the web
+  // document, in order, each with its depth, role, name, description, text,
+  // attributes and focus (atspi_tree.py).
+  async accessibilityTree() {
+    if (!this.busAddress) throw new Error('launch WebKit with accessibility: true');
+    const {stdout} = await run('/usr/bin/python3', [new URL('./atspi_tree.py', import.meta.url).pathname],
+                               {env: {...process.env, DBUS_SESSION_BUS_ADDRESS: this.busAddress}, maxBuffer: 16 << 20});
+    return JSON.parse(stdout);
+  }
+
   async letGo() {
     for (const letGo of Object.values(this.held)) if (letGo) await xdotool(...letGo).catch(() => {});
     this.held = {};
@@ -477,6 +497,7 @@ export class WebKitBrowser {
     if (this.page) await this.page.close();
     await this.call('DELETE', this.session).catch(() => {});
     this.driver.kill();
+    if (this.bus) this.bus.kill();
     rmSync(this.home, {recursive: true, force: true});
   }
 }
