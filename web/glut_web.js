@@ -289,9 +289,12 @@ mergeInto(LibraryManager.library, {
     // A mouse move that leaves the pointer where its last event was, on
     // whatever element, is none: WebKit sends such moves when the page
     // changes under a still mouse, and they would take the keyboard's
-    // pointer back to the resting mouse.
+    // pointer back to the resting mouse. (A button pressed or let go while
+    // another is held comes as a pointermove too, with its button: that
+    // one counts.)
     notePointer: function(event) {
-      WebGlut.stillMove = event.type == 'pointermove' && event.isTrusted && event.pointerType == 'mouse' &&
+      WebGlut.stillMove = event.type == 'pointermove' && event.button == -1 && event.isTrusted &&
+                          event.pointerType == 'mouse' &&
                           event.screenX === WebGlut.screenX && event.screenY === WebGlut.screenY;
       WebGlut.screenX = event.screenX;
       WebGlut.screenY = event.screenY;
