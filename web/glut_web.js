@@ -314,8 +314,8 @@ mergeInto(LibraryManager.library, {
         WebGlut.releaseAll(WebGlut.lastX, WebGlut.lastY);
         return;
       }
-      var at = WebGlut.position(event);
       if (event.type == 'pointermove' && WebGlut.stillMove) return;
+      var at = WebGlut.position(event);
       WebGlut.lastX = at[0];
       WebGlut.lastY = at[1];
       WebAccess.onPointer(event, at[0], at[1]);

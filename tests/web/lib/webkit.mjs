@@ -17,27 +17,20 @@
 //   once the page has loaded.
 // - Frames: drawn from the X server (WebKitGTK's element screenshots come
 //   out shifted here), in device pixels.
-// - The scale: WebKitGTK takes it from GDK_SCALE when it starts, so a
-//   browser is launched at one devicePixelRatio.
+// - The scale and the colour scheme: WebKitGTK takes them from GDK_SCALE
+//   and GTK's theme when it starts, so a browser is launched with them.
+// - The accessibility tree: WebKitGTK gives it to screen readers over
+//   AT-SPI, read on a D-Bus session of the browser's own.
 import {execFile, spawn} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {createServer} from 'node:net';
 import {join} from 'node:path';
 import {promisify} from 'node:util';
+import {waitUntil} from './page.mjs';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const run = promisify(execFile);
-
-async function waitUntil(check, {timeout = 5000, what = 'a condition'} = {}) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
-    await sleep(10);
-  }
-}
 
 // Debian installs it under the machine's multiarch folder.
 export function miniBrowser() {
@@ -83,8 +76,6 @@ const WATCH = `if (!window.__hermiteWatch) {
   window.addEventListener('keydown', () => { ++watch.keys; }, true);
   window.addEventListener('keyup', () => { ++watch.keys; }, true);
 }`;
-
-const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 
 // A document, the page's or a frame's: scripts run in it with `within`.
 class Document {
@@ -196,8 +187,8 @@ export class WebKitPage extends Document {
     };
   }
 
-  // WebDriver's commands one at a time, so that a frame entered for one
-  // script is left before the next command.
+  // WebDriver's commands one at a time: a script and the frame it is to
+  // run in go together.
   within(work) {
     const next = this.queue.then(work, work);
     this.queue = next.catch(() => {});
@@ -319,9 +310,9 @@ export class WebKitPage extends Document {
     return xdotool(command, button);
   }
 
-  // A key, and until the page has seen its events: WebKit queues keys apart
-  // from the pointer.
-  // Into the frame that the page's focus is in, as a click there puts it.
+  // A key, into the frame that holds the page's focus (as a click there
+  // puts it), and until the page has seen its events: WebKit queues keys
+  // apart from the pointer.
   async keyed(command, key) {
     const focused = await this.evaluate(() => document.activeElement && document.activeElement.tagName === 'IFRAME' &&
                                                document.activeElement.id);
@@ -373,9 +364,9 @@ export class WebKitBrowser {
   // `scale`: its devicePixelRatio (GDK_SCALE); `disableWebGL`: started with
   // WebGL off; `scrollbars`: classic scrollbars that take room from the page;
   // `colorScheme`: 'dark' for GTK's dark theme, which pages see as
-  // prefers-color-scheme: dark.
-  // `accessibility`: on a D-Bus session of its own, where it gives screen
-  // readers its accessibility tree over AT-SPI (accessibilityTree()).
+  // prefers-color-scheme: dark; `accessibility`: on a D-Bus session of its
+  // own, where it gives screen readers its accessibility tree over AT-SPI
+  // (accessibilityTree()).
   static async launch({scale = 1, disableWebGL = false, scrollbars = false, colorScheme = 'light',
                        accessibility = false} = {}) {
     if (!process.env.DISPLAY) throw new Error('MiniBrowser runs in a window: set DISPLAY to the tests\' X server');
@@ -407,7 +398,6 @@ export class WebKitBrowser {
       'webkitgtk:browserOptions': {binary: miniBrowser(), args},
     }}});
     browser.session = `/session/${session.sessionId}`;
-    browser.version = session.capabilities.browserVersion;
     return browser;
   }
 
@@ -433,10 +423,8 @@ export class WebKitBrowser {
     let outer = [width, height];
     for (let attempt = 0; attempt < 3; ++attempt) {
       await this.call('POST', `${this.session}/window/rect`, {x: 0, y: 0, width: outer[0], height: outer[1]});
-      const inner = await waitUntil(async () => {
-        const value = await this.call('POST', `${this.session}/execute/sync`, {script: 'return [innerWidth, innerHeight]', args: []});
-        return value;
-      });
+      const inner = await this.call('POST', `${this.session}/execute/sync`,
+                                    {script: 'return [innerWidth, innerHeight]', args: []});
       if (inner[0] === width && inner[1] === height) break;
       outer = [outer[0] + width - inner[0], outer[1] + height - inner[1]];
       await sleep(100);
