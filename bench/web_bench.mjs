@@ -67,25 +67,34 @@ function countCalls() {
   };
 }
 
+// From navigation to the first frame, in 7 fresh pages of `browser`.
+async function firstFramesIn(browser) {
+  const times = [];
+  for (let i = 0; i < 7; ++i) {
+    const e = await EditorPage.open(browser, urlOf(server));
+    times.push(await e.page.evaluate(() => performance.getEntriesByName('hermite-first-frame')[0].startTime));
+    await e.close();
+  }
+  return times;
+}
+
+// 100 points, no two in one pick box, then "Hermite".
+async function hermiteAtHundred(e) {
+  for (let i = 0; i < 100; ++i) {
+    await click(e, 'left', 20 + 60 * (i % 10), 20 + 44 * Math.floor(i / 10) + (i % 2) * 15);
+  }
+  await chooseMenuItem(e, 0, 615, 465);
+}
+
 const server = await serve(site);
 const browser = await launch('chromium');
 try {
-  const firstFrames = [];
-  for (let i = 0; i < 7; ++i) {
-    const e = await EditorPage.open(browser, urlOf(server));
-    firstFrames.push(await e.page.evaluate(() => performance.getEntriesByName('hermite-first-frame')[0].startTime));
-    await e.close();
-  }
+  const firstFrames = await firstFramesIn(browser);
   console.log(`navigation to first frame, headless Chromium: median ${median(firstFrames).toFixed(1)} ms ` +
               `(of ${firstFrames.map((t) => t.toFixed(0)).join(' ')})  (target <= 200 ms)`);
 
   const e = await EditorPage.open(browser, urlOf(server), {beforeLoad: countCalls});
-  for (let i = 0; i < 100; ++i) {
-    const x = 20 + 60 * (i % 10);
-    const y = 20 + 44 * Math.floor(i / 10) + (i % 2) * 15;
-    await click(e, 'left', x, y);
-  }
-  await chooseMenuItem(e, 0, 615, 465);
+  await hermiteAtHundred(e);
   const measure = (finish) => e.page.evaluate((runs, finish) => {
     const canvas = document.getElementById('canvas');
     const gl = canvas.getContext('webgl');
@@ -165,17 +174,9 @@ if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
 async function engineFigures(name) {
   const browser = await launch(name);
   try {
-    const firstFrames = [];
-    for (let i = 0; i < 7; ++i) {
-      const e = await EditorPage.open(browser, urlOf(server));
-      firstFrames.push(await e.page.evaluate(() => performance.getEntriesByName('hermite-first-frame')[0].startTime));
-      await e.close();
-    }
+    const firstFrames = await firstFramesIn(browser);
     const e = await EditorPage.open(browser, urlOf(server));
-    for (let i = 0; i < 100; ++i) {
-      await click(e, 'left', 20 + 60 * (i % 10), 20 + 44 * Math.floor(i / 10) + (i % 2) * 15);
-    }
-    await chooseMenuItem(e, 0, 615, 465);
+    await hermiteAtHundred(e);
     const batches = [];
     for (let i = 0; i < 5; ++i) {
       batches.push(await e.page.evaluate((runs) => {

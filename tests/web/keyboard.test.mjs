@@ -417,14 +417,20 @@ for (const name of BROWSERS) {
       assert.deepEqual(await e.doc.evaluate(() => window.__menus.every((cancelled) => cancelled)), true);
     });
 
+    // A page with one point placed by keys at (150, 120), its points list open.
+    const onePointByKeys = async () => {
+      const e = await open();
+      await e.page.focus('#canvas');
+      e.keyAt = [320, 240];
+      await goTo(e, 150, 120);
+      await e.key('Enter');
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 150, 120']);
+      return e;
+    };
+
     if (name === 'chromium') {
       test('a screen reader finds the drawing area, its keys, the status and the points', async (t) => {
-        const e = await open();
-        await e.page.focus('#canvas');
-        e.keyAt = [320, 240];
-        await goTo(e, 150, 120);
-        await e.key('Enter');
-        assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 150, 120']);
+        const e = await onePointByKeys();
         const session = await e.page.createCDPSession();
         const {nodes} = await session.send('Accessibility.getFullAXTree');
         const byId = new Map(nodes.map((node) => [node.nodeId, node]));
@@ -454,12 +460,7 @@ for (const name of BROWSERS) {
     // Safari gives it to VoiceOver.
     if (name === 'webkit') {
       test('a screen reader finds the drawing area, its keys, the status and the points (AT-SPI)', async (t) => {
-        const e = await open();
-        await e.page.focus('#canvas');
-        e.keyAt = [320, 240];
-        await goTo(e, 150, 120);
-        await e.key('Enter');
-        assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 150, 120']);
+        const e = await onePointByKeys();
         await e.page.focus('#canvas');
         const nodes = await browser.accessibilityTree();
         const area = nodes.find((node) => node.attributes['xml-roles'] === 'application');
