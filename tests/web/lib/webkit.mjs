@@ -451,14 +451,30 @@ export class WebKitBrowser {
     const geometry = await xdotool('getwindowgeometry', this.window);
     const [x, y] = geometry.match(/Position: (-?\d+),(-?\d+)/).slice(1).map(Number);
     // Down the window's left edge, past its toolbar, onto the page (and
-    // left of a frame in it).
+    // left of a frame in it). What the page saw last may be older than the
+    // move just made (the window opened under the pointer, or WebKit is
+    // late under load), so a place found is kept only once a second move
+    // lands where it says.
+    const seenNow = () => page.evaluate(() => window.__hermiteWatch.seen);
+    const sees = (at) => waitUntil(async () => {
+      const client = await seenNow();
+      return client && Math.abs(client[0] - at[0]) < 1 && Math.abs(client[1] - at[1]) < 1;
+    }, {timeout: 1000}).then(() => true, () => false);
     let seen = null;
     for (let step = 0; !seen && step < 40; ++step) {
       const at = [x + 10 * this.scale, y + (10 + 5 * step) * this.scale];
+      const before = JSON.stringify(await seenNow());
       await xdotool('mousemove', '--sync', ...at);
-      await sleep(50);
-      const client = await page.evaluate(() => window.__hermiteWatch.seen);
-      if (client) seen = {x: at[0] - Math.round(client[0] * this.scale), y: at[1] - Math.round(client[1] * this.scale)};
+      const client = await waitUntil(async () => {
+        const now = await seenNow();
+        return JSON.stringify(now) !== before && now;
+      }, {timeout: 250}).catch(() => null);
+      if (!client) continue;
+      const found = {x: at[0] - Math.round(client[0] * this.scale), y: at[1] - Math.round(client[1] * this.scale)};
+      await xdotool('mousemove', '--sync', at[0] + 3 * this.scale, at[1] + 3 * this.scale);
+      if (await sees([(at[0] + 3 * this.scale - found.x) / this.scale, (at[1] + 3 * this.scale - found.y) / this.scale])) {
+        seen = found;
+      }
     }
     if (!seen) throw new Error('the page saw no pointer move');
     this.screenView = seen;
