@@ -53,19 +53,42 @@ export const WEBKIT_CANNOT = {
 export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light',
                                     accessibility = false} = {}) {
   if (name === 'webkit') return WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme, accessibility});
-  const profile = mkdtempSync(join(tmpdir(), `hermite-${name}-`));
-  let browser;
+  const options = puppeteerOptions(name, {disableWebGL, scrollbars});
+  // A loaded 2-core machine can take longer than puppeteer's 30 s to start
+  // Firefox; one that never starts is tried once more with a fresh profile.
+  for (let attempt = 1; ; attempt++) {
+    const profile = mkdtempSync(join(tmpdir(), `hermite-${name}-`));
+    let browser;
+    try {
+      browser = await puppeteer.launch({...options(profile), timeout: 120000});
+    } catch (error) {
+      rmSync(profile, {recursive: true, force: true});
+      if (attempt === 2) throw error;
+      process.stderr.write(`${name} did not start (${error.message.split('\n')[0].trim()}); trying once more\n`);
+      continue;
+    }
+    const close = browser.close.bind(browser);
+    browser.close = async () => {
+      await close().catch(() => {});
+      rmSync(profile, {recursive: true, force: true});
+    };
+    return browser;
+  }
+}
+
+// puppeteer's launch options for Chromium or Firefox, given a profile folder.
+function puppeteerOptions(name, {disableWebGL, scrollbars}) {
   if (name === 'chromium') {
-    const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars'),
-                  `--user-data-dir=${profile}`];
+    const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars')];
     if (disableWebGL) args.push('--disable-webgl', '--disable-3d-apis');
-    browser = await puppeteer.launch({
+    return (profile) => ({
       browser: 'chrome', executablePath: process.env.HERMITE_CHROMIUM || '/usr/bin/chromium',
-      headless: true, args, defaultViewport: null, protocolTimeout: 60000,
+      headless: true, args: [...args, `--user-data-dir=${profile}`], defaultViewport: null, protocolTimeout: 60000,
       // puppeteer hides them in headless Chromium unless told otherwise.
       ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [],
     });
-  } else if (name === 'firefox') {
+  }
+  if (name === 'firefox') {
     if (!process.env.DISPLAY) throw new Error('Firefox runs in a window: set DISPLAY to the tests\' X server');
     const prefs = {...FIREFOX_PREFS};
     if (scrollbars) prefs['widget.gtk.overlay-scrollbars.enabled'] = false;
@@ -73,18 +96,11 @@ export async function launch(name, {disableWebGL = false, scrollbars = false, sc
       delete prefs['webgl.force-enabled'];
       prefs['webgl.disabled'] = true;
     }
-    browser = await puppeteer.launch({
+    return (profile) => ({
       browser: 'firefox', executablePath: process.env.HERMITE_FIREFOX || '/usr/bin/firefox-esr',
       headless: false, userDataDir: profile, extraPrefsFirefox: prefs, defaultViewport: null,
       args: ['--no-remote', '--width=1000', '--height=800'], protocolTimeout: 60000,
     });
-  } else {
-    throw new Error(`no such browser: ${name}`);
   }
-  const close = browser.close.bind(browser);
-  browser.close = async () => {
-    await close().catch(() => {});
-    rmSync(profile, {recursive: true, force: true});
-  };
-  return browser;
+  throw new Error(`no such browser: ${name}`);
 }
