@@ -14,6 +14,7 @@ mergeInto(LibraryManager.library, {
   $WebAccess: {
     STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
     FINE_STEP: 1,  // with Shift
+    KEYS: ['PageDown', 'PageUp', 'Enter', ' ', 'Escape'],  // the area's own, besides the arrows
     // A burst of drag keys or moves is told once it stops, not at each step.
     MOVED_QUIET_MS: 700,
     // The editor's modes, which are also its menu items' values.
@@ -25,14 +26,20 @@ mergeInto(LibraryManager.library, {
     points: null,  // the collapsed section that lists them
     list: null,
     curveLine: null,
-    x: -1,  // the keyboard pointer, in drawing units; -1 until it is needed
-    y: -1,
+    x: 0,  // the keyboard pointer, in drawing units, once `placed`
+    y: 0,
+    placed: false,  // false until the keys need it or the mouse shows where to start
+    editorX: NaN,  // where the editor last got a hover or a drag, from any device
+    editorY: NaN,
     keyboard: false,  // the focus came by keyboard, or a key was used since the last press
     quietFocus: false,  // set while the pointer or the closing menu focuses the canvas (WebGlut.focusCanvas)
     state: null,  // the editor's state after the last call
     held: null,  // the point a press picked up: {index, x, y, byKeys, putBack}
     onPoint: -1,  // the point last said to be under the pointer
-    stepped: -1,  // the point Page Down or Page Up went to last
+    landing: -1,  // while a Page key's hover is told: the point it went to
+    stepped: -1,  // the point Page Down or Page Up went to last, while the pointer stays where they left it
+    steppedX: NaN,
+    steppedY: NaN,
     movedTimer: 0,
     items: [],  // the list's items, one a point
     shownList: null,  // the state the points list shows, to touch it only on a change
@@ -53,7 +60,7 @@ mergeInto(LibraryManager.library, {
       // The keyboard is never trapped: Tab leaves even with a point held,
       // which is let go where it is, as a cancelled pointer is.
       canvas.addEventListener('blur', function() {
-        if (WebAccess.held && WebAccess.held.byKeys) WebGlut.release(0, WebAccess.x, WebAccess.y);
+        if (WebAccess.keysHold()) WebGlut.release(0, WebAccess.x, WebAccess.y);
         WebAccess.showMarker();
       });
       WebAccess.state = WebAccess.read();
@@ -88,7 +95,7 @@ mergeInto(LibraryManager.library, {
       if (!marker) return;
       var shown = WebAccess.keyboard && document.activeElement == WebGlut.canvas;
       if (shown) {
-        WebAccess.keep();
+        WebAccess.tell(WebAccess.keep());
         marker.style.left = WebAccess.x + 0.5 + 'px';
         marker.style.top = WebAccess.y + 0.5 + 'px';
       }
@@ -96,22 +103,58 @@ mergeInto(LibraryManager.library, {
     },
 
     // Keeps the keyboard pointer inside the area: where the mouse last was,
-    // else the centre.
+    // else the centre; the edges hold it. True when it was put somewhere.
     keep: function() {
-      if (WebAccess.x < 0) {
-        WebAccess.x = Math.floor(WebGlut.width / 2);
-        WebAccess.y = Math.floor(WebGlut.height / 2);
+      var x = WebAccess.x;
+      var y = WebAccess.y;
+      var placed = WebAccess.placed;
+      if (!placed) {
+        WebAccess.placed = true;
+        x = Math.floor(WebGlut.width / 2);
+        y = Math.floor(WebGlut.height / 2);
       }
-      WebAccess.x = Math.max(0, Math.min(WebGlut.width - 1, WebAccess.x));
-      WebAccess.y = Math.max(0, Math.min(WebGlut.height - 1, WebAccess.y));
+      WebAccess.x = Math.max(0, Math.min(WebGlut.width - 1, x));
+      WebAccess.y = Math.max(0, Math.min(WebGlut.height - 1, y));
+      return !placed || WebAccess.x !== x || WebAccess.y !== y;
+    },
+
+    // The editor always knows where the keyboard pointer is: it gets the
+    // hover (or, with the keys' point held, the drag) that a mouse there
+    // would give, whenever it last heard of another place, or when `always`.
+    // A drag of the mouse's stays the mouse's.
+    tell: function(always) {
+      if (WebGlut.down && !WebAccess.keysHold()) return;
+      if (!always && WebAccess.x === WebAccess.editorX && WebAccess.y === WebAccess.editorY) return;
+      if (WebGlut.down) {
+        WebGlut.motion(WebAccess.x, WebAccess.y);
+      } else {
+        WebGlut.passiveMotion(WebAccess.x, WebAccess.y);
+      }
+    },
+
+    // Whoever moved the editor's pointer, it is there now.
+    heard: function(x, y) {
+      WebAccess.editorX = x;
+      WebAccess.editorY = y;
+    },
+
+    keysHold: function() {
+      return Boolean(WebAccess.held && WebAccess.held.byKeys);
     },
 
     // The mouse or a pen over the area; a press hands the area back to it.
+    // While the keys hold a point it is theirs: the mouse's moves pass it
+    // by (the caller drops them), and a press first drops it where the keys
+    // left it.
     onPointer: function(event, x, y) {
-      if (event.type == 'pointerdown' && WebAccess.held && WebAccess.held.byKeys) {
-        WebGlut.release(0, WebAccess.x, WebAccess.y);  // the keys let go before the mouse presses
+      if (event.type == 'pointerdown' && WebAccess.keysHold()) {
+        WebGlut.release(0, WebAccess.x, WebAccess.y);
+        // The moves it passed by, at once: the press acts where the mouse is.
+        if (WebGlut.inside(x, y)) WebGlut.passiveMotion(x, y);
       }
       if (WebGlut.inside(x, y) && event.pointerType != 'touch') {
+        WebAccess.stepped = -1;
+        WebAccess.placed = true;
         WebAccess.x = x;
         WebAccess.y = y;
       }
@@ -126,16 +169,21 @@ mergeInto(LibraryManager.library, {
       if (event.ctrlKey || event.altKey || event.metaKey || WebGlut.menuOpen) return false;
       var step = event.shiftKey ? WebAccess.FINE_STEP : WebAccess.STEP;
       var arrow = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]}[event.key];
+      // A drag of the mouse's is the mouse's: the keys wait until it ends
+      // (Escape puts nothing back).
+      if (WebGlut.down && !WebAccess.keysHold()) return Boolean(arrow) || WebAccess.KEYS.indexOf(event.key) >= 0;
       var taken = true;
       WebAccess.keyboard = true;
-      WebAccess.keep();
+      // Put somewhere new, or the editor heard of another place (a touch):
+      // it learns where the keys are before they act.
+      WebAccess.tell(WebAccess.keep());
       if (arrow) {
         WebAccess.moveTo(WebAccess.x + arrow[0] * step, WebAccess.y + arrow[1] * step);
       } else if (event.key == 'PageDown' || event.key == 'PageUp') {
         WebAccess.nextPoint(event.key == 'PageDown' ? 1 : -1);
       } else if (event.key == 'Enter' || event.key == ' ') {
         if (!event.repeat) WebAccess.activate();
-      } else if (event.key == 'Escape' && WebAccess.held && WebAccess.held.byKeys) {
+      } else if (event.key == 'Escape' && WebAccess.keysHold()) {
         WebAccess.putBack();
       } else {
         taken = false;
@@ -144,52 +192,58 @@ mergeInto(LibraryManager.library, {
       return taken;
     },
 
-    // A move is a hover, or with a button held a drag, as the mouse's.
+    // A move is a hover, or with a button held a drag, as the mouse's; an
+    // arrow against an edge moves nothing.
     moveTo: function(x, y) {
-      var fromX = WebAccess.x;
-      var fromY = WebAccess.y;
+      WebAccess.stepped = -1;  // the Page keys go on from where the pointer is now
       WebAccess.x = x;
       WebAccess.y = y;
       WebAccess.keep();
-      if (WebAccess.x == fromX && WebAccess.y == fromY) return;
-      if (WebGlut.down) {
-        WebGlut.motion(WebAccess.x, WebAccess.y);
-      } else {
-        WebGlut.passiveMotion(WebAccess.x, WebAccess.y);
-      }
+      WebAccess.tell(false);
     },
 
     // Onto the next or the previous point in placing order, from the one
-    // under the pointer; from none, the first or the last. Not while a
-    // point is held, which would drag it there.
+    // the keys went to last while the pointer is still there, else from the
+    // one under the pointer; from none, the first or the last. A point off
+    // the area is gone to as near as the area allows. Not while a point is
+    // held, which would drag it there.
     nextPoint: function(direction) {
       var state = WebAccess.state;
       if (WebGlut.down || !state.count) return;
-      // Coincident points: the hover takes the first, the keys go on from
-      // the one they went to.
       var from = state.selected;
-      var stepped = state.points[WebAccess.stepped];
-      if (stepped && stepped[0] == WebAccess.x && stepped[1] == WebAccess.y) from = WebAccess.stepped;
+      if (WebAccess.stepped >= 0 && WebAccess.stepped < state.count &&
+          WebAccess.x === WebAccess.steppedX && WebAccess.y === WebAccess.steppedY) {
+        from = WebAccess.stepped;
+      }
       var index = from < 0 ? (direction > 0 ? 0 : state.count - 1) : (from + direction + state.count) % state.count;
       var point = state.points[index];
+      WebAccess.x = Math.floor(point[0]);
+      WebAccess.y = Math.floor(point[1]);
+      WebAccess.keep();
       WebAccess.stepped = index;
-      WebAccess.moveTo(Math.floor(point[0]), Math.floor(point[1]));
+      WebAccess.steppedX = WebAccess.x;
+      WebAccess.steppedY = WebAccess.y;
+      // Said even where the editor highlights the same point as before, or
+      // another that lies there too (it takes the first placed).
+      WebAccess.landing = index;
+      WebAccess.tell(true);
+      WebAccess.landing = -1;
     },
 
     // Enter or Space: a click, or on a highlighted point a press that picks
     // it up, and then the release that drops it.
+    // Whether a press picks a point up shows only after it: the press's own
+    // frame may carry out a pending clear, and then nothing is held.
     activate: function() {
       var x = WebAccess.x;
       var y = WebAccess.y;
-      if (WebAccess.held && WebAccess.held.byKeys) {
+      if (WebAccess.keysHold()) {
         WebGlut.release(0, x, y);
         return;
       }
-      if (WebGlut.down) return;  // the mouse holds a button
-      var pickUp = WebAccess.state.selected >= 0;
       WebGlut.press(0, x, y);
-      if (pickUp) {
-        if (WebAccess.held) WebAccess.held.byKeys = true;
+      if (WebAccess.held) {
+        WebAccess.held.byKeys = true;
       } else {
         WebGlut.release(0, x, y);
       }
@@ -256,7 +310,17 @@ mergeInto(LibraryManager.library, {
     afterPassiveMotion: function() {
       var state = WebAccess.observe();
       var index = state.selected;
-      if (index >= 0 && index != WebAccess.onPoint) {
+      var landing = WebAccess.landing;
+      if (landing >= 0) {
+        var to = state.points[landing];
+        var text = 'On point ' + (landing + 1) + ' of ' + state.count + ', at ' + to[0] + ', ' + to[1];
+        if (!WebGlut.inside(to[0], to[1])) {
+          text += ', outside the drawing area';
+        } else if (index >= 0 && index != landing) {
+          text += ', where point ' + (index + 1) + ' lies too and is picked up first';
+        }
+        WebAccess.say(text + '.');
+      } else if (index >= 0 && index != WebAccess.onPoint) {
         var at = state.points[index];
         WebAccess.say('On point ' + (index + 1) + ' of ' + state.count + ', at ' + at[0] + ', ' + at[1] + '.');
       }

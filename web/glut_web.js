@@ -171,11 +171,13 @@ mergeInto(LibraryManager.library, {
     },
 
     motion: function(x, y) {
+      WebAccess.heard(x, y);
       _webglutMotion(x, y);
       WebAccess.afterMotion();
     },
 
     passiveMotion: function(x, y) {
+      WebAccess.heard(x, y);
       _webglutPassiveMotion(x, y);
       WebAccess.afterPassiveMotion();
     },
@@ -315,6 +317,8 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (event.type == 'pointermove' && WebGlut.stillMove) return;
+      // A point the keys hold is theirs: the mouse's moves pass it by.
+      if (event.type == 'pointermove' && event.button == -1 && WebAccess.keysHold()) return;
       var at = WebGlut.position(event);
       WebGlut.lastX = at[0];
       WebGlut.lastY = at[1];
@@ -384,6 +388,7 @@ mergeInto(LibraryManager.library, {
         if (WebGlut.menuOpen || touch) return;
         event.preventDefault();
         WebGlut.canvas.setPointerCapture(event.pointerId);
+        WebGlut.focusCanvas();  // as the mouse's press: no keyboard pointer shown
         WebGlut.touch = touch = {id: event.pointerId, x: at[0], y: at[1], lastX: at[0], lastY: at[1], state: 'pending'};
         touch.timer = setTimeout(function() {
           touch.state = 'menu';
@@ -572,7 +577,7 @@ mergeInto(LibraryManager.library, {
       if (event.key == 'ContextMenu' || (event.key == 'F10' && event.shiftKey)) {
         event.preventDefault();
         // At the keyboard pointer; not while the keys hold a point.
-        if (WebAccess.held && WebAccess.held.byKeys) return;
+        if (WebAccess.keysHold()) return;
         WebGlut.openMenu(WebAccess.x, WebAccess.y, true);
       }
     },

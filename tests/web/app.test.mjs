@@ -217,7 +217,8 @@ for (const name of BROWSERS) {
         document.body.appendChild(script);
       }));
       assert.equal(ran, false);
-      e.console.length = 0;  // the browser reports the refusal there
+      // The browser reports the refusal there; nothing else may be.
+      e.console = e.console.filter((line) => !/Content Security Policy|Content-Security-Policy|inline script/i.test(line));
     });
 
     test('once visited, it loads and works with no network', async () => {
@@ -325,7 +326,8 @@ for (const name of BROWSERS) {
           [`style.css?v=${v}`, 'style.css?v=0000000000000000', `hermite-editor.js?v=${v}`, 'hermite-editor.js?v=1']
               .map((file) => fetch(file).then((r) => r.status, () => 'no answer'))), version);
       assert.deepEqual(statuses, [200, 'no answer', 200, 'no answer']);
-      e.console.length = 0;  // the browser reports the failed fetches there
+      // The browser reports the failed fetches there; nothing else may be.
+      e.console = e.console.filter((line) => !/Failed to load resource|NetworkError|ERR_|net::|fetch/i.test(line));
       await e.close();
       pages.length = 0;
       for (const link of ['index.html?utm_source=x', 'embed.html?x=1', '?ref=moodle']) {

@@ -90,7 +90,12 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
       await e.key('ArrowRight');
       await e.page.focus('#points summary');
       await e.key('Enter');
+      await waitUntil(() => e.page.$eval('#points', (points) => points.open), {what: 'the points list open'});
       await e.page.focus('#canvas');
+      // What is audited: the marker, a status said, and a point listed.
+      assert.ok(await e.page.$eval('#pointer', (marker) => !marker.hidden), 'the marker shows');
+      assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'On point 1 of 1, at 320, 240.');
+      assert.equal(await e.page.$eval('#points-list', (list) => list.children.length), 1);
       return e;
     },
     'the embed page with its points open': async (b) => {
@@ -98,6 +103,8 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
       await click(e, 'left', 100, 100);
       await e.page.focus('#points summary');
       await e.key('Enter');
+      await waitUntil(() => e.page.$eval('#points', (points) => points.open), {what: 'the points list open'});
+      assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'Point 1 placed at 100, 100.');
       return e;
     },
     'the no-WebGL message': async (b, noWebGL) => {

@@ -6,7 +6,7 @@
 import assert from 'node:assert/strict';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
-import {BROWSERS, launch} from './lib/browsers.mjs';
+import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {BLACK, colourAt, count, CURVE_RED, greySquareAround, POLYGON_GREEN, SELECTION_GREY, squareAt, WHITE}
   from './lib/frames.mjs';
 import {EditorPage, waitUntil} from './lib/page.mjs';
@@ -84,11 +84,9 @@ async function mouseMenu(e, index, x, y) {
 
 async function mouseDrag(e, path) {
   await e.move(...path[0]);
-  await e.press('left');
-  await e.waitTitle(titleFor(...path[0]));
+  await e.titled(titleFor(...path[0]), () => e.press('left'));
   for (const at of path.slice(1)) await e.move(...at);
-  await e.release('left');
-  await e.waitTitle(titleFor(...path[path.length - 1]));
+  await e.titled(titleFor(...path[path.length - 1]), () => e.release('left'));
 }
 
 const FIVE_POINTS = [[100, 100], [300, 100], [300, 300], [120, 380], [500, 240]];
@@ -144,9 +142,8 @@ const SESSION = [
   ['pick up point 5, move it, and put it back with Escape', async (e) => {
     await e.key('Enter');
     await goTo(e, 530, 262);
-    await e.key('Escape');
+    await e.titled('500 240', () => e.key('Escape'));
     e.keyAt = [500, 240];
-    await e.waitTitle('500 240');
   }, (e) => mouseDrag(e, [[500, 240], [530, 262], [500, 240]]), 'Point 5 put back at 500, 240.'],
   ['"Clear" from the menu, opened by Shift+F10', (e) => menuByKey(e, 1, 'F10'),
     (e) => mouseMenu(e, 1, 500, 240), 'Clear: 5 points removed.'],
@@ -194,6 +191,17 @@ for (const name of BROWSERS) {
       const e = await EditorPage.open(browser, urlOf(server), options);
       e.menuKey = name === 'firefox' ? 'F10' : 'ContextMenu';  // Firefox's automation has no menu key
       pages.push(e);
+      // The pointer off the drawing area, wherever the last page left it,
+      // so that the keyboard pointer starts where no mouse has been.
+      await e.page.mouse.move(5, 5);
+      return e;
+    };
+    // A page whose drawing area has the keys, the pointer at the centre.
+    const openByKeys = async () => {
+      const e = await open();
+      await e.page.focus('#canvas');
+      e.keyAt = [320, 240];
+      assert.deepEqual(await marker(e), e.keyAt);
       return e;
     };
     // Nothing reached its console, nothing was thrown or refused.
@@ -237,7 +245,7 @@ for (const name of BROWSERS) {
       assert.equal(await focused(byKeys), 'canvas', 'the focus stayed on the drawing area');
     });
 
-    test('a burst of drag keys is said once it stops; the mouse\'s actions are said too', async () => {
+    test('the mouse\'s actions are said too, and a burst of drag keys once it stops', async () => {
       const e = await open();
       await click(e, 'left', 200, 200);
       assert.equal(await status(e), 'Point 1 placed at 200, 200.');
@@ -255,7 +263,6 @@ for (const name of BROWSERS) {
       await e.key('Enter');
       assert.equal(await status(e), 'Point 1 picked up at 250, 230.');
       for (let n = 0; n < 5; ++n) await e.key('ArrowRight');
-      assert.equal(await status(e), 'Point 1 picked up at 250, 230.', 'nothing said while the keys go on');
       await waitUntil(async () => (await status(e)) === 'Point 1 moved to 300, 230.', {what: 'the burst said'});
       await e.key('Enter');
       assert.equal(await status(e), 'Point 1 dropped at 300, 230.');
@@ -272,8 +279,7 @@ for (const name of BROWSERS) {
       assert.equal(await status(e), 'On point 1 of 1, at 300, 230.');
       await menuByKey(e, 1);
       assert.equal(await status(e), 'Clear: 1 point removed.');
-      await e.key('Enter');
-      await e.waitTitle('300 230');
+      await e.titled('300 230', () => e.key('Enter'));
       assert.equal(await status(e), 'No point placed: move the pointer first.');
       assert.deepEqual(await pointsList(e), ['No points. No curve.']);
     });
@@ -318,7 +324,7 @@ for (const name of BROWSERS) {
       // With a modifier, no key reaches the editor, and none is taken from the browser.
       await e.doc.evaluate(() => {
         window.__keys = [];
-        window.addEventListener('keydown', (event) => window.__keys.push(event.defaultPrevented));
+        window.addEventListener('keydown', (event) => window.__keys.push([event.key, event.defaultPrevented]));
       });
       const title = await e.title();
       const said = await status(e);
@@ -329,8 +335,10 @@ for (const name of BROWSERS) {
           await e.page.keyboard.up(modifier);
         }
       }
-      const prevented = await e.doc.evaluate(() => window.__keys.filter((p) => p).length);
-      assert.equal(prevented, 0, 'no key with Ctrl, Alt or Meta is taken from the browser');
+      const keys = (await e.doc.evaluate(() => window.__keys)).filter(([key]) => !['Control', 'Alt', 'Meta'].includes(key));
+      assert.deepEqual(keys.map(([key]) => key), Array(3).fill(['ArrowLeft', 'ArrowDown', 'Enter', ' ']).flat(),
+                       'every key reached the page');
+      assert.equal(keys.filter(([, prevented]) => prevented).length, 0, 'no key with Ctrl, Alt or Meta is taken from the browser');
       assert.equal(await e.title(), title, 'nor clicks');
       assert.equal(await status(e), said, 'nor moves or places anything');
       assert.deepEqual(await marker(e), [330, 250], 'nor moves the keyboard pointer');
@@ -349,9 +357,18 @@ for (const name of BROWSERS) {
       assert.deepEqual(await marker(e), [639, 0], 'it stops at the edges');
       await e.key('Enter');
       await e.waitTitle('639 0');
+      // Far from the resting mouse, the menu opens at the keys' pointer:
+      // its corner there, as it fits right of and below it.
+      e.keyAt = [639, 0];
+      await goTo(e, 100, 300);
       await withShift(e, 'F10');
-      const item = await e.menuItem(0);
-      assert.ok(Math.abs(item.x - 639) < 160 && Math.abs(item.y) < 80, 'the menu opens by the keyboard pointer');
+      await e.menuItem(0);
+      const corner = await e.doc.evaluate(() => {
+        const menu = document.getElementById('menu').getBoundingClientRect();
+        const canvas = document.getElementById('canvas').getBoundingClientRect();
+        return [menu.left - canvas.left, menu.top - canvas.top];
+      });
+      assert.deepEqual(corner, [100, 300], 'the menu opens at the keyboard pointer');
       await e.key('Escape');
       await waitUntil(async () => (await marker(e)) !== null, {what: 'the marker back with the focus'});
       // A mouse press hands the area back to the mouse: no marker.
@@ -415,6 +432,279 @@ for (const name of BROWSERS) {
       await e.waitFrame((f) => count(f, CURVE_RED) > 50, 'the curve');
       assert.equal(await e.page.url(), address, 'still on the editor');
       assert.deepEqual(await e.doc.evaluate(() => window.__menus.every((cancelled) => cancelled)), true);
+    });
+
+    test('the edges hold the keyboard pointer, and a point carried to them', async () => {
+      const e = await openByKeys();
+      await withShift(e, 'ArrowLeft');
+      for (let n = 0; n < 32; ++n) await e.key('ArrowLeft');
+      assert.deepEqual(await marker(e), [0, 240], 'the left edge');
+      for (let n = 0; n < 25; ++n) await e.key('ArrowDown');
+      assert.deepEqual(await marker(e), [0, 479], 'the bottom edge');
+      e.keyAt = [0, 479];
+      await goTo(e, 50, 240);
+      await e.titled('50 240', () => e.key('Enter'));
+      await withShift(e, 'ArrowRight');
+      await e.titled('51 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 picked up at 50, 240.');
+      for (let n = 0; n < 6; ++n) await e.key('ArrowLeft');
+      await e.titled('0 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 dropped at 0, 240.');
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 0, 240']);
+    });
+
+    test('Page Up and Page Down land on a point and highlight it: right after placing, from no point, ' +
+         'on coincident points and on a point off the area', async () => {
+      const e = await openByKeys();
+      await e.titled('320 240', () => e.key('Enter'));
+      for (let n = 0; n < 5; ++n) await e.key('ArrowRight');
+      await e.titled('370 240', () => e.key('Enter'));
+      // Onto the point already under the keyboard pointer: the last, from none.
+      await e.key('PageUp');
+      assert.equal(await status(e), 'On point 2 of 2, at 370, 240.');
+      await e.titled('370 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 2 picked up at 370, 240.');
+      await e.titled('370 240', () => e.key('Enter'));
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 320, 240', 'Point 2: 370, 240']);
+      // From a place with no point, Page Up goes to the last and Page Down to the first.
+      e.keyAt = [370, 240];
+      await goTo(e, 370, 400);
+      await e.key('PageUp');
+      assert.equal(await status(e), 'On point 2 of 2, at 370, 240.');
+      e.keyAt = [370, 240];
+      await goTo(e, 370, 400);
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 1 of 2, at 320, 240.');
+      // Point 3 dragged onto point 1: the keys go to it, and say that the
+      // editor picks up point 1 there, as it does for the mouse.
+      e.keyAt = [320, 240];
+      await goTo(e, 320, 100);
+      await e.titled('320 100', () => e.key('Enter'));
+      await withShift(e, 'ArrowRight');
+      await e.key('Enter');
+      e.keyAt = [321, 100];
+      await goTo(e, 320, 240);
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 3 dropped at 320, 240.');
+      await e.key('PageDown');  // from point 3, where the keys left the pointer: point 1
+      assert.equal(await status(e), 'On point 1 of 3, at 320, 240.');
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 2 of 3, at 370, 240.');
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 lies too and is picked up first.');
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 1 of 3, at 320, 240.', 'on past the coincident point');
+      // A point the mouse dragged off the area: the keys go as near as they
+      // can, say so, and go on past it.
+      await e.move(370, 240);
+      await e.press('left');
+      await e.move(200, 300);
+      await e.move(-30, 520);
+      await e.titled('-30 520', () => e.release('left'));
+      await e.page.focus('#canvas');
+      await e.key('PageDown');
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 2 of 3, at -30, 520, outside the drawing area.');
+      assert.deepEqual(await marker(e), [0, 479]);
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 lies too and is picked up first.');
+      await e.key('PageUp');
+      await e.key('PageUp');
+      assert.equal(await status(e), 'On point 1 of 3, at 320, 240.');
+    });
+
+    test('a smaller area keeps the keyboard pointer in it and tells the editor; so does the first Tab in',
+         async () => {
+      const e = await open();
+      await e.move(639, 479);
+      await e.page.focus('#canvas');
+      assert.deepEqual(await marker(e), [639, 479], 'the keys start where the mouse was');
+      await e.titled('639 479', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 placed at 639, 479.');
+      await e.key('ArrowLeft');
+      await e.key('ArrowRight');
+      assert.equal(await status(e), 'On point 1 of 1, at 639, 479.', 'the point highlighted');
+      await e.page.mouse.move(5, 5);  // off the drawing area
+      // The view narrowed until the area is 482 wide: the marker moves in
+      // with it, and the editor hears of the move.
+      const areaWidth = () => e.doc.$eval('#canvas', (c) => c.getBoundingClientRect().width);
+      let view = 1000;
+      for (let tries = 0; tries < 8 && (await areaWidth()) !== 482; ++tries) {  // the margins change with the view
+        view -= (await areaWidth()) - 482;
+        await e.page.setViewport({width: view, height: 800});
+        await waitUntil(async () => (await e.doc.evaluate(() => innerWidth)) === view, {what: 'the view resized'});
+        await e.settledFrame();  // the resize event has fitted the area
+      }
+      assert.equal(await areaWidth(), 482);
+      await waitUntil(async () => JSON.stringify(await marker(e)) === '[481,479]', {what: 'the marker kept inside'});
+      await e.locate();
+      await e.titled('481 479', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 2 placed at 481, 479.', 'Enter acts where the marker is');
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 639, 479', 'Point 2: 481, 479']);
+    });
+
+    test('"Clear" by keys, then Enter on the highlighted point before the next frame, holds nothing', async () => {
+      const e = await openByKeys();
+      await e.titled('320 240', () => e.key('Enter'));
+      await e.key('ArrowRight');  // onto the point
+      await e.key('ArrowLeft');
+      assert.equal(await status(e), 'On point 1 of 1, at 320, 240.');
+      // The menu's "Clear" and Enter in one task: no frame between them.
+      await withShift(e, 'F10');
+      await e.menuItem(1);
+      await e.doc.evaluate(() => {
+        document.querySelector('#menu [role=menuitem][data-value="3"]').click();
+        document.getElementById('canvas').dispatchEvent(new KeyboardEvent('keydown', {key: 'Enter', bubbles: true}));
+      });
+      assert.equal(await status(e), 'No point placed: move the pointer first.');
+      // The editor keeps its selection from before the clear, but the page
+      // reads none: no point is stored.
+      assert.deepEqual(await e.doc.evaluate(() => {
+        const at = _webEditorState() >> 3;
+        return [HEAPF64[at], HEAPF64[at + 1], HEAPF64[at + 2]];
+      }), [0, -1, 0], 'no points; no stored selection; the stale one the editor keeps');
+      // No button was left held: the keys hover and place again.
+      await e.key('ArrowDown');
+      await e.titled('320 250', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 placed at 320, 250.');
+      await e.move(100, 100);  // the mouse hovers, it does not drag
+      await e.move(320, 250);
+      assert.equal(await status(e), 'On point 1 of 1, at 320, 250.');
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 250']);
+    });
+
+    test('a point the keys hold is theirs: a mouse move passes it by, the menu key waits, a mouse press drops it first',
+         async () => {
+      const e = await openByKeys();
+      await e.titled('320 240', () => e.key('Enter'));
+      await e.key('ArrowRight');
+      await e.titled('330 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 picked up at 320, 240.');
+      await e.move(100, 100);
+      await e.move(120, 110);
+      assert.deepEqual(await marker(e), [330, 240], 'the keyboard pointer stays');
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 240'], 'the point stays');
+      await e.key(e.menuKey === 'ContextMenu' ? 'ContextMenu' : 'F10');
+      assert.equal(await e.menuOpen(), false, 'no menu while the keys hold a point');
+      await e.key('ArrowDown');
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 330, 250'], 'the keys still carry it');
+      // A mouse press: the keys let go where they are, then the press is the mouse's.
+      await e.titled('120 110', () => e.press('left'));
+      assert.equal(await status(e), 'Point 2 placed at 120, 110.');
+      await e.release('left');
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 330, 250', 'Point 2: 120, 110']);
+      assert.equal(await marker(e), null, 'the mouse has the area');
+    });
+
+    test('Enter or Space held down places one point, and picks up and drops once', async () => {
+      const e = await openByKeys();
+      for (const key of ['Enter', ' ']) {
+        await e.page.keyboard.down(key);
+        for (let n = 0; n < 3; ++n) await e.page.keyboard.down(key);  // the key's own repeats
+        await e.page.keyboard.up(key);
+        await e.key('ArrowDown');
+        await e.key('ArrowDown');
+      }
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 320, 240', 'Point 2: 320, 260']);
+      await e.key('ArrowUp');  // onto point 2, at its box's lower edge
+      await e.page.keyboard.down('Enter');
+      for (let n = 0; n < 3; ++n) await e.page.keyboard.down('Enter');
+      await e.page.keyboard.up('Enter');
+      assert.equal(await status(e), 'Point 2 picked up at 320, 260.', 'picked up, not dropped by a repeat');
+      await e.key('ArrowRight');
+      await e.key('Enter');
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 320, 240', 'Point 2: 330, 270']);
+    });
+
+    test('a touch leaves the keyboard pointer where it was, and the keys tell the editor where they are',
+         {skip: name === 'webkit' && WEBKIT_CANNOT.touch}, async () => {
+      const e = await openByKeys();
+      await e.touchStart(200, 200);
+      await e.touchEnd();
+      await e.waitTitle('200 200');
+      await e.page.focus('#canvas');
+      assert.deepEqual(await marker(e), [320, 240], 'the keys stay where they were');
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 2 placed at 320, 240.');
+      await e.key('ArrowRight');
+      assert.deepEqual(await marker(e), [330, 240]);
+    });
+
+    test('the first Tab in puts the keyboard pointer at the centre and tells the editor, which highlights a point there',
+         {skip: name === 'webkit' && WEBKIT_CANNOT.touch}, async () => {
+      const e = await open();
+      await e.touchStart(320, 240);  // a point at the centre, with no keyboard pointer yet
+      await e.touchEnd();
+      await e.waitTitle('320 240');
+      assert.equal(await marker(e), null, 'a touch shows no keyboard pointer');
+      await e.doc.evaluate(() => document.activeElement.blur());
+      await e.page.focus('#canvas');  // as Tab gives it
+      assert.deepEqual(await marker(e), [320, 240]);
+      assert.equal(await status(e), 'On point 1 of 1, at 320, 240.');
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 picked up at 320, 240.', 'no second point on the first');
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 240']);
+    });
+
+    test('the mouse: a click on an unfocused area shows no marker, a still move leaves the keys\' pointer, ' +
+         'Escape during its drag puts nothing back, and the open points list follows the drag and "Hermite"',
+         async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      assert.equal(await focused(e), 'canvas');
+      assert.equal(await marker(e), null, 'a click gives the area no marker');
+      await click(e, 'left', 300, 200);
+      await e.page.focus('#canvas');
+      e.keyAt = [300, 200];
+      await goTo(e, 300, 260);
+      await e.move(300, 200);  // where the mouse already is: no move at all
+      assert.deepEqual(await marker(e), [300, 260], 'a still mouse leaves the keyboard pointer');
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 200, 200', 'Point 2: 300, 200']);
+      await e.move(201, 202);
+      await e.titled('201 202', () => e.press('left'));
+      await e.move(250, 260);
+      await e.key('Escape');
+      await e.key('ArrowRight');
+      await e.move(260, 280);
+      await e.waitFrame((f) => squareAt(f, 260, 280), 'the point where the mouse drags it');
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 260, 280', 'Point 2: 300, 200'],
+                       'the list follows the drag');
+      await e.titled('260 280', () => e.release('left'));
+      assert.equal(await status(e), 'Point 1 dropped at 260, 280.', 'Escape put nothing back');
+      await mouseMenu(e, 0, 400, 400);
+      assert.deepEqual(await pointsList(e), ['2 points. The curve is shown.', 'Point 1: 260, 280', 'Point 2: 300, 200']);
+    });
+
+    test('a burst of drag keys is said once, a quiet time after the last key, at the final place; a drop cancels it',
+         async () => {
+      const e = await openByKeys();
+      await e.titled('320 240', () => e.key('Enter'));
+      await e.key('ArrowRight');
+      await e.titled('330 240', () => e.key('Enter'));
+      await e.doc.evaluate(() => {
+        window.__said = [];
+        window.__keysAt = [];
+        const status = document.getElementById('status');
+        new MutationObserver(() => window.__said.push([status.textContent, performance.now()]))
+          .observe(status, {childList: true, characterData: true, subtree: true});
+        window.addEventListener('keydown', (event) => window.__keysAt.push([event.key, performance.now()]), true);
+      });
+      for (let n = 0; n < 5; ++n) await e.key('ArrowRight');
+      await waitUntil(async () => (await status(e)).includes('moved'), {what: 'the burst said'});
+      await new Promise((done) => setTimeout(done, 1000));  // nothing more comes
+      const said = await e.doc.evaluate(() => window.__said);
+      const keys = await e.doc.evaluate(() => window.__keysAt);
+      const lastArrow = keys.filter(([key]) => key === 'ArrowRight').pop()[1];
+      const moved = said.filter(([text]) => text.includes('moved'));
+      assert.deepEqual(moved.map(([text]) => text), ['Point 1 moved to 380, 240.'], 'said once, at the final place');
+      assert.ok(moved[0][1] - lastArrow >= 695, `said ${Math.round(moved[0][1] - lastArrow)} ms after the last key`);
+      // Moved and dropped within the quiet time: only the drop is said.
+      await e.key('ArrowDown');
+      await e.titled('380 250', () => e.key('Enter'));
+      await new Promise((done) => setTimeout(done, 1000));
+      const after = (await e.doc.evaluate(() => window.__said)).slice(said.length).map(([text]) => text);
+      assert.deepEqual(after, ['Point 1 dropped at 380, 250.']);
     });
 
     // A page with one point placed by keys at (150, 120), its points list open.

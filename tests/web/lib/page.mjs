@@ -48,6 +48,18 @@ export class EditorPage {
       document.addEventListener('securitypolicyviolation', (event) => {
         window.__hermiteViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
       });
+      // Every write of the title, the same text again included, so that a
+      // test can wait for a button event's title rather than find it there.
+      window.__hermiteTitles = 0;
+      const watchTitle = () => {
+        const bar = document.getElementById('title');
+        if (bar) new MutationObserver(() => ++window.__hermiteTitles).observe(bar, {childList: true, characterData: true, subtree: true});
+      };
+      if (document.readyState === 'loading') {
+        document.addEventListener('DOMContentLoaded', watchTitle);
+      } else {
+        watchTitle();
+      }
     });
     try {
       if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
@@ -144,6 +156,17 @@ export class EditorPage {
         .catch(async () => {
           throw new Error(`expected the title "${expected}", it is "${await this.title()}"`);
         });
+  }
+
+  // Does `action`, then waits until it has written the title anew, and that
+  // title is `expected`: one already shown does not count.
+  async titled(expected, action) {
+    const writes = () => this.doc.evaluate(() => window.__hermiteTitles);
+    const before = await writes();
+    await action();
+    await waitUntil(async () => (await writes()) > before, {what: `a new title "${expected}"`});
+    const title = await this.title();
+    if (title !== expected) throw new Error(`expected the title "${expected}", it is "${title}"`);
   }
 
   // Page coordinates of a point of the drawing area.

@@ -62,10 +62,12 @@ const KEYSYMS = {
 const keysym = (key) => KEYSYMS[key] || key;
 
 // Installed in every document the tests look into: its console, what it
-// throws, the last pointer position and the number of key events it saw.
+// throws, the last pointer position, and the number of key events and of
+// button events (presses, releases, wheel turns) it saw.
 const WATCH = `if (!window.__hermiteWatch) {
   // The browser's own frame clock, whatever a test puts in its place.
-  const watch = window.__hermiteWatch = {console: [], seen: null, keys: 0, frame: requestAnimationFrame.bind(window)};
+  const watch = window.__hermiteWatch = {console: [], seen: null, keys: 0, buttons: 0,
+                                         frame: requestAnimationFrame.bind(window)};
   for (const level of ['log', 'info', 'warn', 'error', 'debug']) {
     const write = console[level];
     console[level] = (...parts) => { watch.console.push(['console', level + ': ' + parts.join(' ')]); write.apply(console, parts); };
@@ -75,6 +77,9 @@ const WATCH = `if (!window.__hermiteWatch) {
   window.addEventListener('pointermove', (e) => { watch.seen = [e.clientX, e.clientY]; }, true);
   window.addEventListener('keydown', () => { ++watch.keys; }, true);
   window.addEventListener('keyup', () => { ++watch.keys; }, true);
+  for (const type of ['pointerdown', 'pointerup', 'wheel']) window.addEventListener(type, () => { ++watch.buttons; }, true);
+  // A button pressed or let go while another is held comes as a move.
+  window.addEventListener('pointermove', (e) => { if (e.button !== -1) ++watch.buttons; }, true);
 }`;
 
 // A document, the page's or a frame's: scripts run in it with `within`.
@@ -284,9 +289,13 @@ export class WebKitPage extends Document {
   // time, and a key sent meanwhile could overtake them.
   async pointerTo(x, y) {
     const screen = [Math.round(this.view.x + x * this.scale), Math.round(this.view.y + y * this.scale)];
-    await xdotool('mousemove', '--sync', ...screen);
     const size = await this.evaluate(() => [innerWidth, innerHeight]);
-    if (x < 0 || y < 0 || x >= size[0] || y >= size[1]) return;
+    this.pointerOnPage = x >= 0 && y >= 0 && x < size[0] && y < size[1];
+    // Where it is already, X moves nothing and the page sees nothing.
+    const now = (await xdotool('getmouselocation')).match(/x:(-?\d+) y:(-?\d+)/).slice(1).map(Number);
+    if (now[0] === screen[0] && now[1] === screen[1]) return;
+    await xdotool('mousemove', '--sync', ...screen);
+    if (!this.pointerOnPage) return;
     const near = (seen, at) => seen && Math.abs(seen[0] - at[0]) < 1 && Math.abs(seen[1] - at[1]) < 1;
     const client = [(screen[0] - this.view.x) / this.scale, (screen[1] - this.view.y) / this.scale];
     await waitUntil(async () => {
@@ -304,10 +313,17 @@ export class WebKitPage extends Document {
   }
 
   // Buttons and keys are the X server's: one left held by a failed test
-  // would reach the next window on it.
-  input(command, button) {
+  // would reach the next window on it. Over the page, until a document has
+  // seen the button, as for the moves.
+  async input(command, button) {
     this.browser.held[`button ${button}`] = command === 'mousedown' ? ['mouseup', button] : null;
-    return xdotool(command, button);
+    const counts = () => Promise.all([this, ...this.frames].map((doc) => doc.evaluate(
+        () => window.__hermiteWatch ? window.__hermiteWatch.buttons : 0).catch(() => 0)));
+    const before = this.pointerOnPage ? await counts() : null;
+    await xdotool(command, button);
+    if (!before) return;
+    await waitUntil(async () => (await counts()).some((n, i) => n > before[i]),
+                    {what: `the page to see button ${button} (${command})`});
   }
 
   // A key, into the frame that holds the page's focus (as a click there
@@ -323,8 +339,11 @@ export class WebKitPage extends Document {
       if (command !== 'key') this.browser.held[`key ${key}`] = command === 'keydown' ? ['keyup', keysym(key)] : null;
       await xdotool(command, keysym(key));
       const events = command === 'key' ? 2 : 1;
-      await waitUntil(async () => (await keys()) >= before + events, {timeout: 2000, what: `the page to see ${key}`})
-          .catch(() => {});  // a key the page never gets (the focus elsewhere) is still sent
+      const seen = await waitUntil(async () => (await keys()) >= before + events, {timeout: 2000})
+          .then(() => true, () => false);
+      // A press must reach the page; a key's release may go where its press
+      // sent the focus (Tab out of the page).
+      if (!seen && command !== 'keyup' && (await keys()) === before) throw new Error(`the page never saw ${key}`);
     });
   }
 
@@ -332,16 +351,25 @@ export class WebKitPage extends Document {
   async screenshot({clip}) {
     // Once the page has drawn what was asked of it, and WebKit has put it
     // on the screen.
-    await this.evaluate(() => new Promise((done) => {
-      const frame = window.__hermiteWatch ? window.__hermiteWatch.frame : requestAnimationFrame;
-      frame(() => frame(done));
+    const frame = () => this.evaluate(() => new Promise((done) => {
+      const next = window.__hermiteWatch ? window.__hermiteWatch.frame : requestAnimationFrame;
+      next(() => next(done));
     }));
-    await sleep(30);
     const box = [clip.width * this.scale, clip.height * this.scale, this.view.x + clip.x * this.scale,
                  this.view.y + clip.y * this.scale].map(Math.round);
-    const {stdout} = await run('import', ['-window', 'root', '-crop', `${box[0]}x${box[1]}+${box[2]}+${box[3]}`,
-                                          '+repage', 'PNG24:-'], {encoding: 'buffer', maxBuffer: 64 << 20});
-    return stdout;
+    const grab = async () => (await run('import', ['-window', 'root', '-crop', `${box[0]}x${box[1]}+${box[2]}+${box[3]}`,
+                                                   '+repage', 'PNG24:-'], {encoding: 'buffer', maxBuffer: 64 << 20})).stdout;
+    // The screen shows the page's frame once another frame of the page's
+    // own leaves it as it is.
+    await frame();
+    let shown = await grab();
+    for (let tries = 0; tries < 20; ++tries) {
+      await frame();
+      const again = await grab();
+      if (again.equals(shown)) return again;
+      shown = again;
+    }
+    throw new Error('the screen never settled on a frame of the page');
   }
 
   async close() {
