@@ -324,7 +324,8 @@ for (const name of BROWSERS) {
       // With a modifier, no key reaches the editor, and none is taken from the browser.
       await e.doc.evaluate(() => {
         window.__keys = [];
-        window.addEventListener('keydown', (event) => window.__keys.push([event.key, event.defaultPrevented]));
+        window.addEventListener('keydown', (event) => window.__keys.push(
+            [event.key, event.defaultPrevented, event.ctrlKey || event.altKey || event.metaKey]));
       });
       const title = await e.title();
       const said = await status(e);
@@ -335,9 +336,11 @@ for (const name of BROWSERS) {
           await e.page.keyboard.up(modifier);
         }
       }
-      const keys = (await e.doc.evaluate(() => window.__keys)).filter(([key]) => !['Control', 'Alt', 'Meta'].includes(key));
+      const keys = (await e.doc.evaluate(() => window.__keys))
+        .filter(([key]) => !['Control', 'Alt', 'Meta', 'Shift', 'OS', 'Super', 'Hyper'].includes(key));
       assert.deepEqual(keys.map(([key]) => key), Array(3).fill(['ArrowLeft', 'ArrowDown', 'Enter', ' ']).flat(),
                        'every key reached the page');
+      assert.ok(keys.every(([, , modified]) => modified), 'each with its modifier');
       assert.equal(keys.filter(([, prevented]) => prevented).length, 0, 'no key with Ctrl, Alt or Meta is taken from the browser');
       assert.equal(await e.title(), title, 'nor clicks');
       assert.equal(await status(e), said, 'nor moves or places anything');
@@ -752,7 +755,9 @@ for (const name of BROWSERS) {
       test('a screen reader finds the drawing area, its keys, the status and the points (AT-SPI)', async (t) => {
         const e = await onePointByKeys();
         await e.page.focus('#canvas');
-        const nodes = await browser.accessibilityTree();
+        const nodes = await browser.accessibilityTree((tree) =>
+          tree.some((node) => node.attributes['xml-roles'] === 'application' && node.focused) &&
+          tree.some((node) => node.role === 'list item' && node.text.trim() === 'Point 1: 150, 120'));
         const area = nodes.find((node) => node.attributes['xml-roles'] === 'application');
         assert.ok(area, 'the drawing area is an application');
         assert.equal(area.name, 'Drawing area');

@@ -1,10 +1,12 @@
 """Prints, as JSON, the accessibility tree that WebKitGTK gives screen
-readers over AT-SPI for the page its browser shows: every node under the
-web document, in order, with its depth, role, name, description, text,
-attributes and whether it has the focus. Run with the browser's D-Bus
-session in DBUS_SESSION_BUS_ADDRESS, by Debian's python3 (python3-gi,
+readers over AT-SPI for the page at the address given as the argument:
+every node under that web document, in order, with its depth, role, name,
+description, text, attributes and whether it has the focus; an empty list
+while no such document is there. Run with the browser's D-Bus session in
+DBUS_SESSION_BUS_ADDRESS, by Debian's python3 (python3-gi,
 gir1.2-atspi-2.0)."""
 import json
+import sys
 
 import gi
 
@@ -36,24 +38,35 @@ def walk(node, depth, into):
             walk(child, depth + 1, into)
 
 
-def find_document(node, depth=0):
-    if node.get_role() == Atspi.Role.DOCUMENT_WEB:
+def address(node):
+    """The document's address, as WebKit gives it."""
+    return Atspi.Document.get_attribute_value(node, 'URI') or ''
+
+
+def find_document(node, url, depth=0):
+    """The web document at url: a browser keeps others (pages it showed
+    before, frames) in the same tree."""
+    if node.get_role() == Atspi.Role.DOCUMENT_WEB and address(node) == url:
         return node
     if depth > 30:
         return None
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
-        found = child and find_document(child, depth + 1)
+        found = child and find_document(child, url, depth + 1)
         if found:
             return found
     return None
 
 
-desktop = Atspi.get_desktop(0)
-nodes = []
-for index in range(desktop.get_child_count()):
-    document = find_document(desktop.get_child_at_index(index))
-    if document:
-        walk(document, 0, nodes)
-        break
-print(json.dumps(nodes))
+def main(url):
+    desktop = Atspi.get_desktop(0)
+    nodes = []
+    for index in range(desktop.get_child_count()):
+        document = find_document(desktop.get_child_at_index(index), url)
+        if document:
+            walk(document, 0, nodes)
+            break
+    print(json.dumps(nodes))
+
+
+main(sys.argv[1])

@@ -512,11 +512,23 @@ export class WebKitBrowser {
   // What a screen reader finds on the page: the nodes under the web
   // document, in order, each with its depth, role, name, description, text,
   // attributes and focus (atspi_tree.py).
-  async accessibilityTree() {
+  // The page's own document, found by its address (the tree keeps pages
+  // shown before), read until `ready` holds of it: WebKit builds the tree
+  // in its own time.
+  async accessibilityTree(ready = (nodes) => nodes.length > 0, {timeout = 10000} = {}) {
     if (!this.busAddress) throw new Error('launch WebKit with accessibility: true');
-    const {stdout} = await run('/usr/bin/python3', [new URL('./atspi_tree.py', import.meta.url).pathname],
-                               {env: {...process.env, DBUS_SESSION_BUS_ADDRESS: this.busAddress}, maxBuffer: 16 << 20});
-    return JSON.parse(stdout);
+    const url = await this.page.url();
+    let nodes = [];
+    await waitUntil(async () => {
+      const {stdout} = await run('/usr/bin/python3', [new URL('./atspi_tree.py', import.meta.url).pathname, url],
+                                 {env: {...process.env, DBUS_SESSION_BUS_ADDRESS: this.busAddress}, maxBuffer: 16 << 20});
+      nodes = JSON.parse(stdout);
+      return ready(nodes);
+    }, {timeout, what: `the accessibility tree of ${url}`}).catch((error) => {
+      error.message += ` (${nodes.length} nodes read)`;
+      throw error;
+    });
+    return nodes;
   }
 
   async letGo() {
