@@ -317,7 +317,7 @@ mergeInto(LibraryManager.library, {
         if (!WebGlut.inside(to[0], to[1])) {
           text += ', outside the drawing area';
         } else if (index >= 0 && index != landing) {
-          text += ', where point ' + (index + 1) + ' lies too and is picked up first';
+          text += ', where point ' + (index + 1) + ' is picked up first';
         }
         WebAccess.say(text + '.');
       } else if (index >= 0 && index != WebAccess.onPoint) {

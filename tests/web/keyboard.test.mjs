@@ -10,6 +10,7 @@ import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {BLACK, colourAt, count, CURVE_RED, greySquareAround, POLYGON_GREEN, SELECTION_GREY, squareAt, WHITE}
   from './lib/frames.mjs';
 import {EditorPage, waitUntil} from './lib/page.mjs';
+import {generator, keyboardModel} from './lib/keyboard_model.mjs';
 import {click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -437,6 +438,55 @@ for (const name of BROWSERS) {
       assert.deepEqual(await e.doc.evaluate(() => window.__menus.every((cancelled) => cancelled)), true);
     });
 
+    test('at random, the keys and resizes keep the keyboard pointer and the editor together', async (t) => {
+      const seed = Number(process.env.HERMITE_WEB_KEYS_SEED || 20261217);
+      const random = generator(seed);
+      t.diagnostic(`seed ${seed} (HERMITE_WEB_KEYS_SEED replays it)`);
+      const e = await openByKeys();
+      const area = [640, 480];
+      const keys = keyboardModel(e, () => area);
+      const title = (at) => { e.expectedTitle = titleFor(at[0], at[1]); };
+      const actions = [
+        [4, async () => keys.arrows(random.pick(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']),
+                                    random.int(1, 40), random.next() < 0.3)],
+        [3, async () => keys.activate(random.pick(['Enter', ' ']), 'on a key', title)],
+        [3, async () => keys.page(random.pick(['PageDown', 'PageUp']), title)],
+        [2, async () => {  // the grip's keys, then back to the drawing area
+          // Often to just past the keyboard pointer, which the smaller area
+          // must then keep, with a point it may be on; else back to the
+          // full size, or a few steps.
+          const at = await keys.shown('before a resize');
+          let goal = [...area];
+          const kind = random.next();
+          if (kind < 0.5) {
+            const axis = random.int(0, 1);
+            goal[axis] = Math.max([200, 150][axis], Math.floor((at[axis] - random.int(5, 30)) / 10) * 10);
+          } else if (kind < 0.7) {
+            goal = [640, 480];
+          } else {
+            for (let i = random.int(1, 4); i > 0; --i) goal[random.int(0, 1)] += random.pick([-10, 10]);
+          }
+          goal[0] = Math.max(200, Math.min(640, goal[0]));
+          goal[1] = Math.max(150, Math.min(480, goal[1]));
+          await e.page.focus('#grip');
+          for (; area[0] > goal[0]; area[0] -= 10) await e.key('ArrowLeft');
+          for (; area[0] < goal[0]; area[0] += 10) await e.key('ArrowRight');
+          for (; area[1] > goal[1]; area[1] -= 10) await e.key('ArrowUp');
+          for (; area[1] < goal[1]; area[1] += 10) await e.key('ArrowDown');
+          await e.page.focus('#canvas');
+          await keys.activate(random.pick(['Enter', ' ']), 'after a resize', title);
+        }],
+      ];
+      const total = actions.reduce((sum, [weight]) => sum + weight, 0);
+      for (let step = 0; step < (name === 'webkit' ? 60 : 120); ++step) {
+        let r = random.next() * total;
+        const [, action] = actions.find(([weight]) => (r -= weight) < 0) || actions[0];
+        await action();
+        if (e.expectedTitle) assert.equal(await e.title(), e.expectedTitle, `the title after step ${step}`);
+      }
+      t.diagnostic(`${(await keys.points()).length} points placed; the area ${area.join(' x ')}`);
+    });
+
     test('the edges hold the keyboard pointer, and a point carried to them', async () => {
       const e = await openByKeys();
       await withShift(e, 'ArrowLeft');
@@ -494,7 +544,7 @@ for (const name of BROWSERS) {
       await e.key('PageDown');
       assert.equal(await status(e), 'On point 2 of 3, at 370, 240.');
       await e.key('PageDown');
-      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 lies too and is picked up first.');
+      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 is picked up first.');
       await e.key('PageDown');
       assert.equal(await status(e), 'On point 1 of 3, at 320, 240.', 'on past the coincident point');
       // A point the mouse dragged off the area: the keys go as near as they
@@ -510,7 +560,7 @@ for (const name of BROWSERS) {
       assert.equal(await status(e), 'On point 2 of 3, at -30, 520, outside the drawing area.');
       assert.deepEqual(await marker(e), [0, 479]);
       await e.key('PageDown');
-      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 lies too and is picked up first.');
+      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 is picked up first.');
       await e.key('PageUp');
       await e.key('PageUp');
       assert.equal(await status(e), 'On point 1 of 3, at 320, 240.');

@@ -4,7 +4,10 @@
 // presses, the menu opened, chosen and dismissed by pointer and keyboard,
 // the keyboard pointer's keys and others, and resizes. Gestures are whole (every press is released), so
 // a small model knows after each which title the last button event wrote
-// and whether the menu is open. Afterwards the page must be alive, its
+// and whether the menu is open. The keyboard pointer is checked as it
+// goes: each arrow moves it by its step, the edges hold it, it stays in a
+// smaller area, a Page key's point is the one Enter then picks up, and
+// Enter picks up only a point whose box holds the pointer. Afterwards the page must be alive, its
 // console empty, its title the model's, a known drawing must come out
 // right, and memory must stay bounded from the first rounds to the last.
 // HERMITE_WEB_SOAK_EVENTS makes it longer, HERMITE_WEB_SOAK_SEED replays one.
@@ -14,27 +17,13 @@ import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {launch} from './lib/browsers.mjs';
 import {allWhite, count, CURVE_RED, greySquareAround, pointAt} from './lib/frames.mjs';
 import {EditorPage} from './lib/page.mjs';
+import {generator, keyboardModel} from './lib/keyboard_model.mjs';
 import {chooseMenuItem, click, settled, titleFor} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
 const EVENTS = Number(process.env.HERMITE_WEB_SOAK_EVENTS || 10000);
 const SEED = Number(process.env.HERMITE_WEB_SOAK_SEED || 20261216);
 const ROUNDS = 10;
-
-// A small seeded generator (mulberry32), so that a failure can be replayed.
-function generator(seed) {
-  let state = seed >>> 0;
-  const next = () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-  const int = (low, high) => low + Math.floor(next() * (high - low + 1));
-  const pick = (list) => list[Math.floor(next() * list.length)];
-  return {next, int, pick};
-}
 
 test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, async (t) => {
   assert.ok(SITE, 'HERMITE_WEB_SITE must be set: run through scripts/web.sh');
@@ -60,6 +49,8 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
       return [random.int(-40, model.width + 40), random.int(-40, model.height + 40)];
     };
     const isInside = ([x, y]) => x >= 0 && y >= 0 && x < model.width && y < model.height;
+    const keys = keyboardModel(e, () => [model.width, model.height]);
+    const setTitle = (at) => { model.title = titleFor(at[0], at[1]); };
     const menuBox = () => page.$eval('#menu', (m) => {
       const r = m.getBoundingClientRect();
       return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
@@ -149,28 +140,27 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
         model.menuOpen = true;
       }],
       [5, 'keys on the drawing area, the menu key among them', async () => {
+        // Focus as Tab gives it, which shows the keyboard pointer.
+        await page.evaluate(() => document.activeElement && document.activeElement.blur());
         await page.focus('#canvas');
-        const key = random.pick(['a', 'Enter', 'Escape', 'ArrowLeft', 'ArrowUp', 'PageDown', 'Delete', ' ', 'F10']);
+        await keys.shown('on focus');
+        const key = random.pick(['a', 'Enter', 'Escape', 'ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown',
+                                 'PageDown', 'PageUp', 'Delete', ' ', 'F10']);
         if (key === 'F10') {
           await page.keyboard.down('Shift');
           await e.key('F10');
           await page.keyboard.up('Shift');
+          ++events;
           model.menuOpen = true;
+        } else if (key.startsWith('Arrow')) {
+          events += await keys.arrows(key, random.int(1, 40), random.next() < 0.3);  // often to an edge
+        } else if (key === 'PageDown' || key === 'PageUp') {
+          events += await keys.page(key, setTitle);
+        } else if (key === 'Enter' || key === ' ') {
+          events += (await keys.activate(key, 'on a key', setTitle)).events;
         } else {
           await e.key(key);
-        }
-        ++events;
-        if (key === 'Enter' || key === ' ') {
-          // A click at the keyboard pointer, where its marker shows it.
-          const at = await page.$eval('#pointer', (m) => !m.hidden && [parseFloat(m.style.left) - 0.5,
-                                                                      parseFloat(m.style.top) - 0.5]);
-          assert.ok(at, 'the marker shows the keyboard pointer');
-          model.title = titleFor(at[0], at[1]);
-          // On a highlighted point the press only picks it up: the same key drops it.
-          if (await page.$eval('#status', (s) => s.textContent.includes('picked up'))) {
-            await e.key(key);
-            ++events;
-          }
+          ++events;
         }
         await e.locate();
       }],
@@ -187,6 +177,11 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
           model.height += dy;
         }
         await e.locate();
+        // Back on the drawing area, the keys act inside the new size.
+        if (random.next() < 0.5) {
+          await page.focus('#canvas');  // from the grip, as Shift+Tab gives it
+          events += (await keys.activate(random.pick(['Enter', ' ']), 'after a resize', setTitle)).events;
+        }
       }],
     ];
     // Gestures while the menu is open.

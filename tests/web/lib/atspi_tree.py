@@ -7,6 +7,7 @@ DBUS_SESSION_BUS_ADDRESS, by Debian's python3 (python3-gi,
 gir1.2-atspi-2.0)."""
 import json
 import sys
+import warnings
 
 import gi
 
@@ -40,7 +41,11 @@ def walk(node, depth, into):
 
 def address(node):
     """The document's address, as WebKit gives it."""
-    return Atspi.Document.get_attribute_value(node, 'URI') or ''
+    with warnings.catch_warnings():
+        # This Atspi's names for it; the newer ones are not in it yet.
+        warnings.simplefilter('ignore', DeprecationWarning)
+        document = node.get_document_iface()
+        return (document and document.get_document_attributes() or {}).get('URI', '')
 
 
 def find_document(node, url, depth=0):
