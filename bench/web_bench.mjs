@@ -1,5 +1,6 @@
 // The web page's figures, beside the native build's of the same run:
 //   node bench/web_bench.mjs <site folder> [native hover frame in ms]
+//                            [--reference <site folder of another build> <its name>]
 // - the page's weight: html + js + wasm, gzip'd at level 9 as a host would
 //   send them (and the whole folder);
 // - from navigation to the first frame in headless Chromium, median of 7;
@@ -11,7 +12,11 @@
 //   wrapped with a counter) and the WebGL calls (every method of the
 //   context wrapped);
 // - Lighthouse's performance score and metrics, mobile preset (median of
-//   5) and desktop preset (one run). HERMITE_BENCH_LIGHTHOUSE=0 skips them;
+//   5) and desktop preset (one run); with a reference build, the mobile
+//   runs alternate with the reference's, and each pair gives both builds'
+//   score, total blocking time and longest task at start, so that a fall
+//   shows as a ratio within one run of a noisy machine.
+//   HERMITE_BENCH_LIGHTHOUSE=0 skips them;
 // - the first frame and the Hermite frame in Chromium beside WebKit, timed
 //   alike (HERMITE_BENCH_WEBKIT=0 skips them).
 import {readdirSync, readFileSync} from 'node:fs';
@@ -23,9 +28,13 @@ import {lighthouseScores} from '../tests/web/lib/lighthouse.mjs';
 import {EditorPage} from '../tests/web/lib/page.mjs';
 import {chooseMenuItem, click} from '../tests/web/lib/session.mjs';
 
-const [site, nativeMs] = process.argv.slice(2);
-if (!site) {
-  console.error('usage: node bench/web_bench.mjs <site folder> [native hover frame in ms]');
+const args = process.argv.slice(2);
+const referenceAt = args.indexOf('--reference');
+const [referenceSite, referenceName] = referenceAt >= 0 ? args.splice(referenceAt, 3).slice(1) : [];
+const [site, nativeMs] = args;
+if (!site || (referenceAt >= 0 && !referenceSite)) {
+  console.error('usage: node bench/web_bench.mjs <site folder> [native hover frame in ms] ' +
+                '[--reference <site folder> <name>]');
   process.exit(2);
 }
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -143,10 +152,32 @@ try {
 }
 
 if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
+  const referenceServer = referenceSite ? await serve(referenceSite) : null;
   const runs = [];
-  for (let i = 0; i < 5; ++i) runs.push(await lighthouseScores(urlOf(server), {categories: ['performance']}));
+  const referenceRuns = [];
+  for (let i = 0; i < 5; ++i) {
+    if (referenceServer) referenceRuns.push(await lighthouseScores(urlOf(referenceServer), {categories: ['performance']}));
+    runs.push(await lighthouseScores(urlOf(server), {categories: ['performance']}));
+  }
   const middle = [...runs].sort((a, b) => a.scores.performance - b.scores.performance)[2];
   const ms = (value) => `${Math.round(value)} ms`;
+  if (referenceServer) {
+    referenceServer.close();
+    const figures = (run) => `${run.scores.performance}, TBT ${ms(run.metrics['total-blocking-time'])}, ` +
+                             `longest task ${ms(run.longestTask.ms)}`;
+    console.log(`Lighthouse 12.2.3, mobile preset, this build beside ${referenceName || referenceSite}, alternating:`);
+    runs.forEach((run, i) => console.log(`  run ${i + 1}: this ${figures(run)}; reference ${figures(referenceRuns[i])}`));
+    const of = (list, pick) => median(list.map(pick));
+    const pairs = [['performance', (r) => r.scores.performance, (v) => String(v)],
+                   ['total blocking time', (r) => r.metrics['total-blocking-time'], ms],
+                   ['longest task at start', (r) => r.longestTask.ms, ms]];
+    for (const [what, pick, show] of pairs) {
+      const mine = of(runs, pick);
+      const theirs = of(referenceRuns, pick);
+      console.log(`  ${what}: median ${show(mine)} vs ${show(theirs)}, ratio ` +
+                  `${theirs ? (mine / theirs).toFixed(2) : '-'}${what === 'performance' ? '  (target >= 1)' : '  (target <= 1)'}`);
+    }
+  }
   console.log(`Lighthouse 12.2.3, mobile preset, performance: median ${middle.scores.performance} ` +
               `(of ${runs.map((r) => r.scores.performance).join(' ')})  (target >= 95)`);
   console.log(`  total blocking time: median ${ms(median(runs.map((r) => r.metrics['total-blocking-time'])))} ` +

@@ -2,7 +2,11 @@
 # Builds the benchmarks in release mode and runs them: the Google Benchmark
 # figures with their ratios, then instructions per curve sample counted by
 # callgrind, then the web page's weight, first frame and frame time beside
-# the native hover frame (skipped with HERMITE_BENCH_WEB=0). Installs
+# the native hover frame (skipped with HERMITE_BENCH_WEB=0), and its
+# start on a phone (Lighthouse mobile) paired run by run with a reference
+# build of the page: commit HERMITE_BENCH_REFERENCE (by default 2a291ea,
+# the page before the keyboard pointer, whose start scored 99), built from
+# git into build/reference-web. Installs
 # missing Debian packages; runs on a private Xvfb
 # (HERMITE_TEST_DISPLAY chooses another display). Extra arguments go to the
 # benchmark executable.
@@ -51,5 +55,17 @@ if [ "${HERMITE_BENCH_WEB:-1}" = 1 ]; then
     native=$(node -e 'const r = JSON.parse(String(require("fs").readFileSync(process.argv[1])).replace(/\bNaN\b/g, "null")).benchmarks
                           .find((b) => b.aggregate_name === "median");
                       console.log(r.real_time * {ns: 1e-6, us: 1e-3, ms: 1}[r.time_unit]);' build/bench/hover.json)
-    node bench/web_bench.mjs build/web "$native"
+    reference=${HERMITE_BENCH_REFERENCE:-2a291ea}
+    reference_web=build/reference-web/$(git rev-parse --short "$reference")
+    if [ ! -f "$reference_web/index.html" ]; then
+        # Its own work tree, so that this one stays as it is.
+        tree=$(mktemp -d)
+        git worktree add --detach "$tree" "$reference" >/dev/null 2>&1
+        (cd "$tree" && EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs cmake --preset web >/dev/null &&
+            EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs cmake --build --preset web -j"$(nproc)" >/dev/null)
+        mkdir -p "$reference_web"
+        cp -r "$tree"/build/web-build/site/. "$reference_web"
+        git worktree remove --force "$tree"
+    fi
+    node bench/web_bench.mjs build/web "$native" --reference "$reference_web" "$reference"
 fi

@@ -121,7 +121,7 @@ mergeInto(LibraryManager.library, {
       height = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(height)));
       if (width == WebGlut.width && height == WebGlut.height) return;
       WebGlut.setSize(width, height);
-      WebGlut.drawNow();
+      WebGlut.redraw();
       WebAccess.showMarker();  // kept inside the new size
     },
 
@@ -207,7 +207,18 @@ mergeInto(LibraryManager.library, {
     },
 
     // A canvas given a new size is cleared, and WebKit shows it cleared
-    // (black) until the next animation frame: a new size is drawn at once.
+    // (black) until the next animation frame: once there is a drawing to
+    // keep, a new size is drawn at once. Before that (a phone's view fits
+    // the area as the page starts) the first frame, already asked for,
+    // draws it in its own task rather than in the start-up one.
+    redraw: function() {
+      if (WebGlut.firstFrameDrawn) {
+        WebGlut.drawNow();
+      } else {
+        WebGlut.requestFrame();
+      }
+    },
+
     drawNow: function() {
       if (WebGlut.reshapePending) WebGlut.reshapeNow();
       _webglutDisplay();
@@ -239,7 +250,7 @@ mergeInto(LibraryManager.library, {
       var query = window.matchMedia('(resolution: ' + WebGlut.ratio + 'dppx)');
       query.addEventListener('change', function() {
         WebGlut.setSize(WebGlut.width, WebGlut.height);
-        WebGlut.drawNow();
+        WebGlut.redraw();
         WebGlut.watchRatio();
       }, {once: true});
     },

@@ -1,6 +1,7 @@
 // Lighthouse (pinned in package.json) on Debian's Chromium, headless, over
 // the browser's debugging port: the scores of the categories asked for, the
-// audits that fell short, and the performance metrics when asked.
+// audits that fell short, the performance metrics when asked, and the
+// longest main-thread task while the page loaded (0 when none took 50 ms).
 import lighthouse, {desktopConfig} from 'lighthouse';
 import {launch} from './browsers.mjs';
 
@@ -20,7 +21,9 @@ export async function lighthouseScores(url, {categories, desktop = false} = {}) 
         .map((a) => a.id);
     const metrics = {};
     for (const name of METRICS) if (lhr.audits[name]) metrics[name] = lhr.audits[name].numericValue;
-    return {scores, failing, metrics};
+    const tasks = lhr.audits['long-tasks']?.details?.items || [];
+    const longest = tasks.reduce((most, task) => (task.duration > most.duration ? task : most), {duration: 0, url: ''});
+    return {scores, failing, metrics, longestTask: {ms: longest.duration, url: longest.url}};
   } finally {
     await browser.close();
   }
