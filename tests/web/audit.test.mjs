@@ -95,7 +95,8 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
       // What is audited: the marker, a status said, and a point listed.
       assert.ok(await e.page.$eval('#pointer', (marker) => !marker.hidden), 'the marker shows');
       assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'On point 1 of 1, at 320, 240.');
-      assert.equal(await e.page.$eval('#points-list', (list) => list.children.length), 1);
+      await waitUntil(() => e.page.$eval('#points-list', (list) => list.children.length === 1),
+                      {what: 'the point listed (the list fills when its toggle event comes)'});
       return e;
     },
     'the embed page with its points open': async (b) => {
@@ -105,6 +106,7 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
       await e.key('Enter');
       await waitUntil(() => e.page.$eval('#points', (points) => points.open), {what: 'the points list open'});
       assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'Point 1 placed at 100, 100.');
+      await waitUntil(() => e.page.$eval('#points-list', (list) => list.children.length === 1), {what: 'the point listed'});
       return e;
     },
     'the no-WebGL message': async (b, noWebGL) => {
