@@ -205,6 +205,14 @@ for (const name of BROWSERS) {
       assert.deepEqual(await marker(e), e.keyAt);
       return e;
     };
+    // Then a point placed at the centre and picked up by keys from 330, 240.
+    const pointPickedUpByKeys = async () => {
+      const e = await openByKeys();
+      await e.titled('320 240', () => e.key('Enter'));
+      await e.key('ArrowRight');
+      await e.titled('330 240', () => e.key('Enter'));
+      return e;
+    };
     // Nothing reached its console, nothing was thrown or refused.
     const finish = async (e) => {
       pages.splice(pages.indexOf(e), 1);
@@ -628,10 +636,7 @@ for (const name of BROWSERS) {
 
     test('a point the keys hold is theirs: a mouse move passes it by, the menu key waits, a mouse press drops it first',
          async () => {
-      const e = await openByKeys();
-      await e.titled('320 240', () => e.key('Enter'));
-      await e.key('ArrowRight');
-      await e.titled('330 240', () => e.key('Enter'));
+      const e = await pointPickedUpByKeys();
       assert.equal(await status(e), 'Point 1 picked up at 320, 240.');
       await e.move(100, 100);
       await e.move(120, 110);
@@ -731,10 +736,7 @@ for (const name of BROWSERS) {
 
     test('a burst of drag keys is said once, a quiet time after the last key, at the final place; a drop cancels it',
          async () => {
-      const e = await openByKeys();
-      await e.titled('320 240', () => e.key('Enter'));
-      await e.key('ArrowRight');
-      await e.titled('330 240', () => e.key('Enter'));
+      const e = await pointPickedUpByKeys();
       await e.doc.evaluate(() => {
         window.__said = [];
         window.__keysAt = [];

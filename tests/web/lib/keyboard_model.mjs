@@ -101,4 +101,3 @@ export function keyboardModel(e, size) {
   return model;
 }
 
-export {ARROWS};
