@@ -76,6 +76,8 @@ TEST(DisplayScale, DevicePositionsRoundDownToUnitsAlsoOffTheWindow) {
         {201, 2.0, 100}, {200, 2.0, 100},  {199, 2.0, 99},  {-1, 2.0, -1},           {-2, 2.0, -1},
         {-3, 2.0, -2},   {150, 1.5, 100},  {149, 1.5, 99},  {151, 1.5, 100},         {32767, 4.0, 8191},
         {-32768, 4.0, -8192},              {INT_MIN, 2.0, INT_MIN / 2},
+        // Whole quotients that division in doubles leaves just short.
+        {33, 1.1, 30},   {-33, 1.1, -30},  {32, 1.1, 29},   {33, 2.2, 15},           {32, 2.2, 14},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(toDrawingUnits(c.device, c.scale), c.units) << c.device << " device pixels at " << c.scale;

@@ -61,8 +61,10 @@ WindowSize outerSizeAtScale(int unitsWide, int unitsHigh, double scale, WindowSi
 }
 
 int toDrawingUnits(int devicePixels, double scale) {
-    // A device position over a scale of at least 1 always fits an int.
-    return static_cast<int>(std::floor(devicePixels / scale));
+    // A device position over a scale of at least 1 always fits an int. The
+    // tolerance keeps a quotient that is whole from falling just short of it
+    // (33 / 1.1 is 29.999999999999996), as the browser build's does.
+    return static_cast<int>(std::floor(devicePixels / scale + 1e-9));
 }
 
 int toDevicePixels(int units, double scale) { return static_cast<int>(std::lround(units * scale)); }

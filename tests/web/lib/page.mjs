@@ -36,10 +36,13 @@ export async function serveHost() {
 
 export class EditorPage {
   // `beforeLoad`, a function, runs in the page before any of its scripts.
-  static async open(browser, url, {width = 1000, height = 800, deviceScaleFactor = 1, hasTouch = false,
-                                    waitForFrame = true, beforeLoad = null} = {}) {
+  // `deviceScaleFactor`, where it is not the browser's own scale, is
+  // emulated (Chromium and Firefox only): for phone views, not for pixels.
+  static async open(browser, url, {width = 1000, height = 800, deviceScaleFactor = browser.scale || 1,
+                                    hasTouch = false, waitForFrame = true, beforeLoad = null} = {}) {
     const page = await browser.newPage();
     const editor = new EditorPage(page);
+    const emulated = deviceScaleFactor !== (browser.scale || 1);
     editor.scale = deviceScaleFactor;
     page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
     page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
@@ -63,8 +66,11 @@ export class EditorPage {
     });
     try {
       if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-      await page.setViewport({width, height, deviceScaleFactor, hasTouch});
+      // 0: no override, the browser's own scale.
+      await page.setViewport({width, height, deviceScaleFactor: emulated ? deviceScaleFactor : 0, hasTouch});
       await page.goto(url, {waitUntil: 'load'});
+      // Firefox rounds its scale to 60 / n.
+      if (!emulated) editor.scale = await page.evaluate(() => window.devicePixelRatio);
       if (waitForFrame) await editor.ready();
     } catch (error) {
       await page.close().catch(() => {});
@@ -81,11 +87,11 @@ export class EditorPage {
       ` style="border:0;display:block"></iframe>${below}</body></html>`;
     const page = await browser.newPage();
     try {
-      await page.setViewport({width: width + 200, height: height + 200});
+      await page.setViewport({width: width + 200, height: height + 200, deviceScaleFactor: 0});
       await page.goto(host.url, {waitUntil: 'load'});
       const frame = await (await page.$('#editor')).contentFrame();
       const editor = new EditorPage(page, frame);
-      page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
+        page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
       page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
       await editor.ready();
       return editor;
@@ -103,6 +109,10 @@ export class EditorPage {
     this.errors = [];
     this.origin = null;
     this.scale = 1;  // device pixels per CSS pixel in its frames
+    const browser = typeof page.browser === 'function' ? page.browser() : page.browser;
+    this.engine = browser && browser.engine;
+    // Firefox's automation puts the pointer on whole CSS pixels.
+    this.wholeCssPointer = this.engine === 'firefox';
   }
 
   async ready() {
@@ -117,6 +127,11 @@ export class EditorPage {
       const r = canvas.getBoundingClientRect();
       return {x: r.left, y: r.top, width: r.width, height: r.height};
     });
+    // The device pixel the area starts on: a frame's document starts on a
+    // whole device pixel of its own.
+    const s = this.scale;
+    box.deviceX = Math.round(box.x * s);
+    box.deviceY = Math.round(box.y * s);
     if (this.doc !== this.page) {
       const frame = await (await this.doc.frameElement()).evaluate((f) => {
         const r = f.getBoundingClientRect();
@@ -124,6 +139,8 @@ export class EditorPage {
       });
       box.x += frame.x;
       box.y += frame.y;
+      box.deviceX += Math.round(frame.x * s);
+      box.deviceY += Math.round(frame.y * s);
     }
     this.origin = box;
     return box;
@@ -169,9 +186,22 @@ export class EditorPage {
     if (title !== expected) throw new Error(`expected the title "${expected}", it is "${title}"`);
   }
 
-  // Page coordinates of a point of the drawing area.
+  // Page coordinates of a point of the drawing area: the first device pixel
+  // of that drawing unit, from the device pixel the engine starts the area
+  // on, since a mouse is always on a whole device pixel.
+  // Firefox's automation puts the pointer on a whole CSS pixel, then on the
+  // device pixel nearest it: there, the whole CSS pixel whose device pixel
+  // is in that unit.
   at(x, y) {
-    return {x: this.origin.x + x, y: this.origin.y + y};
+    const s = this.scale;
+    const on = (edge, v) => {
+      const device = edge + Math.ceil(v * s);
+      if (!this.wholeCssPointer) return device / s;
+      const inUnit = (css) => Math.floor((Math.round(css * s) - edge) / s + 1e-9) === v;
+      const near = Math.round(device / s);
+      return [near, near - 1, near + 1].find(inUnit) ?? device / s;
+    };
+    return {x: on(this.origin.deviceX, x), y: on(this.origin.deviceY, y)};
   }
 
   async move(x, y) {
@@ -232,13 +262,36 @@ export class EditorPage {
     }
   }
 
-  // The drawing area as the user sees it, marker and all.
+  // The drawing area as the user sees it, marker and all. Its edges are
+  // rounded to the device pixels the engine puts them on. Where they fall
+  // between device pixels, the whole view is taken and the area cut out:
+  // a clip there would be rounded outwards and resampled by the capture.
   async view() {
     const box = await this.locate();
-    const png = await this.page.screenshot({
-      type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,
-    });
-    return decodePng(Buffer.from(png));
+    const s = this.scale;
+    const edges = [box.x, box.y, box.x + box.width, box.y + box.height].map((v) => v * s);
+    // Only at scale 1: elsewhere the capture's rounding of a clip in single
+    // precision can take in a row more (86.99999 rounded down).
+    if (s === 1 && [box.x, box.y, box.width, box.height].every(Number.isInteger)) {
+      const png = await this.page.screenshot({
+        type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,
+      });
+      return decodePng(Buffer.from(png));
+    }
+    // The whole view, unclipped (WebKit's screenshots take the view as a clip).
+    const size = await this.page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const all = decodePng(Buffer.from(await this.page.screenshot(this.engine === 'webkit'
+      ? {type: 'png', clip: {x: 0, y: 0, width: size[0], height: size[1]}}
+      : {type: 'png', captureBeyondViewport: false})));
+    const left = box.deviceX;
+    const top = box.deviceY;
+    const width = Math.min(left + Math.round(edges[2] - edges[0]), all.width) - left;
+    const height = Math.min(top + Math.round(edges[3] - edges[1]), all.height) - top;
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; ++y) {
+      all.rgb.copy(rgb, y * width * 3, ((top + y) * all.width + left) * 3, ((top + y) * all.width + left + width) * 3);
+    }
+    return {width, height, rgb};
   }
 
   async waitFrame(check, what = 'the expected frame') {
