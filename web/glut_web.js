@@ -139,8 +139,17 @@ mergeInto(LibraryManager.library, {
       if (!box.width || !box.height) {  // not laid out
         return [Math.floor(WebGlut.width * ratio + 1e-6), Math.floor(WebGlut.height * ratio + 1e-6)];
       }
-      return [Math.round((box.left + box.width) * ratio) - Math.round(box.left * ratio),
-              Math.round((box.top + box.height) * ratio) - Math.round(box.top * ratio)];
+      var pixel = WebGlut.pixelEdge;
+      return [pixel(box.left + box.width) - pixel(box.left), pixel(box.top + box.height) - pixel(box.top)];
+    },
+
+    // The device pixel edge that engines put a box's edge at, `css` CSS
+    // pixels from the view's: the nearest, a half rounded up. Layout keeps
+    // edges in fractions of a device pixel (Chromium's 1/64, Firefox's
+    // 1/60 CSS pixel), which a box's single precision blurs (73.5 comes as
+    // 73.4999990): those fractions first.
+    pixelEdge: function(css) {
+      return Math.round(Math.round(css * WebGlut.ratio * 64) / 64);
     },
 
     // Gives the drawing buffer `size` device pixels, and the editor the
@@ -359,7 +368,7 @@ mergeInto(LibraryManager.library, {
     corner: function() {
       var ratio = WebGlut.ratio;
       var box = WebGlut.canvas.getBoundingClientRect();
-      return [Math.round(box.left * ratio) / ratio, Math.round(box.top * ratio) / ratio];
+      return [WebGlut.pixelEdge(box.left) / ratio, WebGlut.pixelEdge(box.top) / ratio];
     },
 
     // Where drawing unit (x, y) starts, in CSS pixels from the canvas's box.

@@ -94,6 +94,8 @@ for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
       const url = `${urlOf(server)}${file}`;
       const page = view ? await EditorPage.openFramed(browser, url, host, view)
                         : await EditorPage.open(browser, url, {deviceScaleFactor: scale});
+      // Firefox's automation reaches whole CSS pixels only.
+      page.xPointer = name === 'firefox' && !Number.isInteger(scale);
       const reference = linuxAt.get(scale);
       const web = await play(page);
       assert.equal(web.length, SESSION.length);

@@ -3,8 +3,13 @@
 // title read back, frames taken as screenshots of the drawing area. It also
 // collects what the page must never show: console messages, uncaught
 // errors and Content-Security-Policy violations.
+import {execFile} from 'node:child_process';
 import {createServer} from 'node:http';
+import {promisify} from 'node:util';
 import {decodePng} from './png.mjs';
+
+const run = promisify(execFile);
+const X_BUTTONS = {left: 1, middle: 2, right: 3};
 
 export const FIRST_TITLE = 'Hermite(24681357,Tovan)';
 
@@ -111,8 +116,8 @@ export class EditorPage {
     this.scale = 1;  // device pixels per CSS pixel in its frames
     const browser = typeof page.browser === 'function' ? page.browser() : page.browser;
     this.engine = browser && browser.engine;
-    // Firefox's automation puts the pointer on whole CSS pixels.
-    this.wholeCssPointer = this.engine === 'firefox';
+    this.xPointer = false;
+    this.screen = null;
   }
 
   async ready() {
@@ -127,11 +132,13 @@ export class EditorPage {
       const r = canvas.getBoundingClientRect();
       return {x: r.left, y: r.top, width: r.width, height: r.height};
     });
-    // The device pixel the area starts on: a frame's document starts on a
-    // whole device pixel of its own.
+    // The device pixel the area starts on: the nearest edge, a half rounded
+    // up, once single precision's blur is taken off layout's 1/64 of a
+    // pixel. A frame's document starts on a whole device pixel of its own.
     const s = this.scale;
-    box.deviceX = Math.round(box.x * s);
-    box.deviceY = Math.round(box.y * s);
+    const pixel = (css) => Math.round(Math.round(css * s * 64) / 64);
+    box.deviceX = pixel(box.x);
+    box.deviceY = pixel(box.y);
     if (this.doc !== this.page) {
       const frame = await (await this.doc.frameElement()).evaluate((f) => {
         const r = f.getBoundingClientRect();
@@ -139,8 +146,8 @@ export class EditorPage {
       });
       box.x += frame.x;
       box.y += frame.y;
-      box.deviceX += Math.round(frame.x * s);
-      box.deviceY += Math.round(frame.y * s);
+      box.deviceX += pixel(frame.x);
+      box.deviceY += pixel(frame.y);
     }
     this.origin = box;
     return box;
@@ -189,31 +196,41 @@ export class EditorPage {
   // Page coordinates of a point of the drawing area: the first device pixel
   // of that drawing unit, from the device pixel the engine starts the area
   // on, since a mouse is always on a whole device pixel.
-  // Firefox's automation puts the pointer on a whole CSS pixel, then on the
-  // device pixel nearest it: there, the whole CSS pixel whose device pixel
-  // is in that unit.
   at(x, y) {
     const s = this.scale;
-    const on = (edge, v) => {
-      const device = edge + Math.ceil(v * s);
-      if (!this.wholeCssPointer) return device / s;
-      const inUnit = (css) => Math.floor((Math.round(css * s) - edge) / s + 1e-9) === v;
-      const near = Math.round(device / s);
-      return [near, near - 1, near + 1].find(inUnit) ?? device / s;
-    };
-    return {x: on(this.origin.deviceX, x), y: on(this.origin.deviceY, y)};
+    return {x: (this.origin.deviceX + Math.ceil(x * s)) / s, y: (this.origin.deviceY + Math.ceil(y * s)) / s};
+  }
+
+  // The X server's own pointer, on the browser's window, in place of the
+  // automation's: Firefox's puts the pointer on whole CSS pixels, which at
+  // a scale such as 1.25 miss some device pixels, and so some drawing
+  // units, altogether. Set `xPointer` to work the page so.
+  async xMove(x, y) {
+    const s = this.scale;
+    if (!this.screen) {
+      // The view's corner on the screen, in device pixels.
+      const corner = await this.page.evaluate(() => [window.mozInnerScreenX, window.mozInnerScreenY]);
+      this.screen = corner.map((v) => Math.round(v * s));
+    }
+    await run('xdotool', ['mousemove', '--sync', String(this.screen[0] + this.origin.deviceX + Math.ceil(x * s)),
+                          String(this.screen[1] + this.origin.deviceY + Math.ceil(y * s))]);
+    // Until the page has seen it.
+    await this.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   }
 
   async move(x, y) {
+    if (this.xPointer) return this.xMove(x, y);
     const p = this.at(x, y);
     await this.page.mouse.move(p.x, p.y);
   }
 
   press(button) {
+    if (this.xPointer) return run('xdotool', ['mousedown', String(X_BUTTONS[button])]);
     return this.page.mouse.down({button});
   }
 
   release(button) {
+    if (this.xPointer) return run('xdotool', ['mouseup', String(X_BUTTONS[button])]);
     return this.page.mouse.up({button});
   }
 
