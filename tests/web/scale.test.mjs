@@ -5,12 +5,16 @@
 // draws. Each browser runs at its own scale, as a desktop's display scaling
 // sets it (never an emulated one, which resamples by itself).
 import assert from 'node:assert/strict';
+import {execFile} from 'node:child_process';
+import {promisify} from 'node:util';
 import {after, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {BLACK, colourAt, CURVE_RED, POLYGON_GREEN, sameColour, SELECTION_GREY, WHITE} from './lib/frames.mjs';
 import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
+import {click} from './lib/session.mjs';
 
+const run = promisify(execFile);
 const SITE = process.env.HERMITE_WEB_SITE;
 const PALETTE = [WHITE, BLACK, SELECTION_GREY, POLYGON_GREEN, CURVE_RED];
 
@@ -43,16 +47,18 @@ after(() => {
   host && host.server.close();
 });
 
-// The embed page in a frame 83.3 % of a 980-pixel column wide, 10.3 pixels
+// The embed page in a frame 83.3 % of an 870-pixel column wide, 10.3 pixels
 // in from the host page's edge: sizes and offsets between device pixels.
 async function openInFrame(browser, {beforeLoad = null} = {}) {
   host.page = '<!DOCTYPE html><html lang="en"><title>Course</title>' +
-    '<body style="margin:10.3px;width:980px"><p style="margin:0 0 7.7px">Draw a curve:</p>' +
+    '<body style="margin:10.3px;width:870px"><p style="margin:0 0 7.7px">Draw a curve:</p>' +
     `<iframe id="editor" title="Hermite Editor" src="${urlOf(server)}embed.html"` +
     ' style="border:0;display:block;width:83.3%;height:505.5px"></iframe></body></html>';
   const page = await browser.newPage();
   try {
-    await page.setViewport({width: 1010, height: 560, deviceScaleFactor: 0});
+    // Firefox's window holds it as it is: its setViewport never returned
+    // for this page at 0.9 here.
+    if (browser.engine !== 'firefox') await page.setViewport({width: 900, height: 560, deviceScaleFactor: 0});
     if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
     await page.goto(host.url, {waitUntil: 'load'});
     const frame = await (await page.$('#editor')).contentFrame();
@@ -138,7 +144,7 @@ for (const name of BROWSERS) {
             const buffers = [];
             for (const beforeLoad of ways) {
               const e = await c.open(browser, {beforeLoad});
-              const way = beforeLoad ? 'from the edges' : 'as counted';
+              const way = beforeLoad || name === 'webkit' ? 'from the edges' : 'as counted by the engine';
               try {
                 await drawScene(e);
                 const {frame, buffer, blended: count} = await measure(e);
@@ -158,6 +164,71 @@ for (const name of BROWSERS) {
           await browser.close();
         }
       });
+    }
+  });
+}
+
+// The browser's own zoom keys, on its window on the X server, as a person
+// zooms: from 100 % up to 175 % (Firefox's steps stop at 170 %) and back,
+// with the drawing kept. After each step every pixel is a colour the
+// editor draws with, and a middle click, which changes nothing else, titles
+// the unit it is in. WebKitGTK's zoom keeps its devicePixelRatio at
+// GDK_SCALE, so its steps do not change the buffer and are not tried here.
+const ZOOMS = {chromium: 1.75, firefox: 1.7};
+
+async function zoomKey(browser, key) {
+  const pid = browser.process().pid;
+  const {stdout} = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).catch(() => ({stdout: ''}));
+  const window = stdout.trim().split('\n').filter(Boolean).pop();
+  assert.ok(window, `the ${browser.engine} window on the X server`);
+  await run('xdotool', ['windowfocus', '--sync', window]);
+  await run('xdotool', ['key', '--clearmodifiers', key]);
+}
+
+for (const name of BROWSERS.filter((engine) => engine in ZOOMS)) {
+  const top = ZOOMS[name];
+  test(`${name}: zoom steps to ${top * 100} % and back keep the drawing exact`, async (t) => {
+    const browser = await launch(name, {windowed: true});
+    try {
+      const e = await EditorPage.open(browser, urlOf(server), {width: null});
+      // Firefox's automation reaches whole CSS pixels only, and its
+      // screenshots leave its zoom out: the X server's pointer and screen.
+      e.xPointer = name === 'firefox';
+      e.xCapture = name === 'firefox';
+      await drawScene(e);
+      const ratio = () => e.page.evaluate(() => window.devicePixelRatio);
+      // One step of the zoom keys, once the page has its new ratio.
+      const step = async (key) => {
+        const before = await ratio();
+        await zoomKey(browser, key);
+        await waitUntil(async () => (await ratio()) !== before, {what: `a new ratio after ${key}`});
+        e.scale = await ratio();
+        e.screen = null;
+        await e.locate();
+      };
+      // Two middle clicks inside the smallest area (at 175 % in this
+      // window), which title where they are and change nothing else.
+      const check = async () => {
+        await click(e, 'middle', 240, 30);
+        await click(e, 'middle', 133, 177);
+        const {frame, buffer, blended: count} = await measure(e);
+        t.diagnostic(`${name} at ${e.scale}: buffer ${buffer.join(' x ')}, shown ${frame.width} x ${frame.height}, ` +
+                     `${count} blended pixels`);
+        assert.equal(count, 0, `blended pixels at ${e.scale}`);
+        assert.ok(countOf(frame, CURVE_RED) > 100, `the curve kept at ${e.scale}`);
+        assert.deepEqual(buffer, [frame.width, frame.height], `the buffer is the pixels shown at ${e.scale}`);
+      };
+      while (e.scale < top - 0.01) {
+        await step('ctrl+equal');
+        await check();
+      }
+      await step('ctrl+0');
+      assert.equal(e.scale, 1, 'the zoom back at 100 %');
+      await check();
+      assert.deepEqual(e.console, [], 'the console stays empty');
+      assert.deepEqual(e.errors, [], 'nothing thrown');
+    } finally {
+      await browser.close();
     }
   });
 }

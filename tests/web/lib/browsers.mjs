@@ -55,15 +55,16 @@ export const WEBKIT_CANNOT = {
 // phone views. WebKit takes its colour scheme when it starts
 // (`colorScheme`); the others take it for each page. With
 // `accessibility`, WebKit gives its accessibility tree over AT-SPI (the
-// others give theirs through their protocols).
+// others give theirs through their protocols). `windowed` starts Chromium
+// in a window on the X server, whose zoom keys work as a person's do.
 export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light',
-                                    accessibility = false} = {}) {
+                                    accessibility = false, windowed = false} = {}) {
   if (name === 'webkit') {
     const browser = await WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme, accessibility});
     browser.engine = name;
     return browser;
   }
-  const options = puppeteerOptions(name, {disableWebGL, scrollbars, scale});
+  const options = puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed});
   // A loaded 2-core machine can take longer than puppeteer's 30 s to start
   // Firefox; one that never starts is tried once more with a fresh profile.
   for (let attempt = 1; ; attempt++) {
@@ -89,14 +90,15 @@ export async function launch(name, {disableWebGL = false, scrollbars = false, sc
 }
 
 // puppeteer's launch options for Chromium or Firefox, given a profile folder.
-function puppeteerOptions(name, {disableWebGL, scrollbars, scale}) {
+function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed}) {
   if (name === 'chromium') {
     const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars'),
                   `--force-device-scale-factor=${scale}`];
     if (disableWebGL) args.push('--disable-webgl', '--disable-3d-apis');
     return (profile) => ({
       browser: 'chrome', executablePath: process.env.HERMITE_CHROMIUM || '/usr/bin/chromium',
-      headless: true, args: [...args, `--user-data-dir=${profile}`], defaultViewport: null, protocolTimeout: 60000,
+      headless: !windowed, args: [...args, `--user-data-dir=${profile}`, ...(windowed ? ['--window-size=1000,800'] : [])],
+      defaultViewport: null, protocolTimeout: 60000,
       // puppeteer hides them in headless Chromium unless told otherwise.
       ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [],
     });

@@ -71,8 +71,11 @@ export class EditorPage {
     });
     try {
       if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-      // 0: no override, the browser's own scale.
-      await page.setViewport({width, height, deviceScaleFactor: emulated ? deviceScaleFactor : 0, hasTouch});
+      // 0: no override, the browser's own scale. A width of null keeps the
+      // browser's window as it is (its zoom keys then work as a person's).
+      if (width !== null) {
+        await page.setViewport({width, height, deviceScaleFactor: emulated ? deviceScaleFactor : 0, hasTouch});
+      }
       await page.goto(url, {waitUntil: 'load'});
       // Firefox rounds its scale to 60 / n.
       if (!emulated) editor.scale = await page.evaluate(() => window.devicePixelRatio);
@@ -117,6 +120,7 @@ export class EditorPage {
     const browser = typeof page.browser === 'function' ? page.browser() : page.browser;
     this.engine = browser && browser.engine;
     this.xPointer = false;
+    this.xCapture = false;
     this.screen = null;
   }
 
@@ -286,6 +290,7 @@ export class EditorPage {
   async view() {
     const box = await this.locate();
     const s = this.scale;
+    if (this.xCapture) return this.xView(box);
     const edges = [box.x, box.y, box.x + box.width, box.y + box.height].map((v) => v * s);
     // Only at scale 1: elsewhere the capture's rounding of a clip in single
     // precision can take in a row more (86.99999 rounded down).
@@ -309,6 +314,21 @@ export class EditorPage {
       all.rgb.copy(rgb, y * width * 3, ((top + y) * all.width + left) * 3, ((top + y) * all.width + left + width) * 3);
     }
     return {width, height, rgb};
+  }
+
+  // The area as the X server's screen shows it (`xCapture`): what a
+  // browser window on it paints, whatever its screenshots scale by (Firefox's
+  // leave out its zoom).
+  async xView(box) {
+    const s = this.scale;
+    const corner = await this.page.evaluate(() => [window.mozInnerScreenX, window.mozInnerScreenY]);
+    const [x, y] = [Math.round(corner[0] * s) + box.deviceX, Math.round(corner[1] * s) + box.deviceY];
+    const [width, height] = [Math.round((box.x + box.width) * s) - Math.round(box.x * s),
+                             Math.round((box.y + box.height) * s) - Math.round(box.y * s)];
+    await this.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const {stdout} = await run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '+repage', 'PNG24:-'],
+                               {encoding: 'buffer', maxBuffer: 64 << 20});
+    return decodePng(stdout);
   }
 
   async waitFrame(check, what = 'the expected frame') {
