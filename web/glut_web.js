@@ -186,7 +186,13 @@ mergeInto(LibraryManager.library, {
       var observer = new ResizeObserver(function(entries) {
         var box = entries[entries.length - 1].devicePixelContentBoxSize;
         if (!box || !box[0]) return;
-        if (WebGlut.sizeBuffer([box[0].inlineSize, box[0].blockSize])) WebGlut.redraw();
+        // The count corrects the edges' rounding by a pixel. One further off
+        // counts pixels of another ratio than devicePixelRatio (DevTools'
+        // device emulation, which counts the real screen's): the edges stand.
+        var size = [box[0].inlineSize, box[0].blockSize];
+        var edges = WebGlut.edgesSize();
+        if (Math.abs(size[0] - edges[0]) > 1 || Math.abs(size[1] - edges[1]) > 1) size = edges;
+        if (WebGlut.sizeBuffer(size)) WebGlut.redraw();
       });
       WebGlut.observer = observer;
       if (!WebGlut.observe()) WebGlut.observer = null;

@@ -232,3 +232,50 @@ for (const name of BROWSERS.filter((engine) => engine in ZOOMS)) {
     }
   });
 }
+
+// Every way the area changes size at a fractional ratio: the grip's keys,
+// the view narrowing and growing again, and the course page resizing the
+// embed page's frame. After each, the buffer is the pixels shown and every
+// pixel is a colour the editor draws with.
+const CHANGE_RATIO = 1.25;
+for (const name of BROWSERS.filter((engine) => engine !== 'webkit')) {
+  test(`${name}: at ratio ${CHANGE_RATIO} every change of size stays exact`, async (t) => {
+    const browser = await launch(name, {scale: CHANGE_RATIO});
+    const exact = async (e, what) => {
+      await e.locate();
+      const {frame, buffer, blended: count} = await measure(e);
+      t.diagnostic(`${name}, ${what}: buffer ${buffer.join(' x ')}, shown ${frame.width} x ${frame.height}, ` +
+                   `${count} blended pixels`);
+      assert.equal(count, 0, `${what}: blended pixels`);
+      assert.deepEqual(buffer, [frame.width, frame.height], `${what}: the buffer is the pixels shown`);
+      assert.ok(countOf(frame, CURVE_RED) > 100, `${what}: the curve kept`);
+    };
+    try {
+      const e = await EditorPage.open(browser, urlOf(server), {width: 760, height: 620});
+      await drawScene(e);
+      await e.page.focus('#grip');
+      for (const key of ['ArrowLeft', 'ArrowUp', 'ArrowLeft']) {
+        await e.key(key);
+        await exact(e, `the grip's ${key}`);
+      }
+      for (const [width, height] of [[703, 620], [760, 577], [760, 620]]) {
+        await e.page.setViewport({width, height, deviceScaleFactor: 0});
+        await waitUntil(() => e.page.evaluate((w) => window.innerWidth === w, width), {what: `the view ${width} wide`});
+        await exact(e, `the view at ${width} x ${height}`);
+      }
+      assert.deepEqual(e.console, [], 'the console stays empty');
+      await e.close();
+      const framed = await openInFrame(browser);
+      await drawScene(framed);
+      for (const width of ['77.7%', '91.1%']) {
+        await framed.page.evaluate((w) => { document.getElementById('editor').style.width = w; }, width);
+        await framed.page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+        await exact(framed, `the frame at ${width}`);
+      }
+      assert.deepEqual(framed.console, [], 'the console stays empty');
+      await framed.close();
+    } finally {
+      await browser.close();
+    }
+  });
+}

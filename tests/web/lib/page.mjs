@@ -49,6 +49,7 @@ export class EditorPage {
     const editor = new EditorPage(page);
     const emulated = deviceScaleFactor !== (browser.scale || 1);
     editor.scale = deviceScaleFactor;
+    editor.emulated = emulated;
     page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
     page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
     await page.evaluateOnNewDocument(() => {
@@ -121,6 +122,7 @@ export class EditorPage {
     this.engine = browser && browser.engine;
     this.xPointer = false;
     this.xCapture = false;
+    this.emulated = false;  // its ratio the protocol's emulation, not the browser's
     this.screen = null;
   }
 
@@ -292,9 +294,10 @@ export class EditorPage {
     const s = this.scale;
     if (this.xCapture) return this.xView(box);
     const edges = [box.x, box.y, box.x + box.width, box.y + box.height].map((v) => v * s);
-    // Only at scale 1: elsewhere the capture's rounding of a clip in single
+    // Only at scale 1 (or an emulated one, which the capture takes as it
+    // shows it): elsewhere the capture's rounding of a clip in single
     // precision can take in a row more (86.99999 rounded down).
-    if (s === 1 && [box.x, box.y, box.width, box.height].every(Number.isInteger)) {
+    if (this.emulated || (s === 1 && [box.x, box.y, box.width, box.height].every(Number.isInteger))) {
       const png = await this.page.screenshot({
         type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,
       });
