@@ -17,8 +17,9 @@
 //   score, total blocking time and longest task at start, so that a fall
 //   shows as a ratio within one run of a noisy machine.
 //   HERMITE_BENCH_LIGHTHOUSE=0 skips them;
-// - the first frame and the Hermite frame in Chromium beside WebKit, timed
-//   alike (HERMITE_BENCH_WEBKIT=0 skips them).
+// - the first frame (at ratio 1 and at 1.25, WebKit at 2) and the Hermite
+//   frame in Chromium, Firefox and WebKit, timed alike
+//   (HERMITE_BENCH_ENGINES=0 skips them).
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
@@ -197,12 +198,23 @@ if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
               `median ${median(embed.map((r) => r.scores.performance))} (of ${embed.map((r) => r.scores.performance).join(' ')}), ` +
               `TBT median ${ms(median(embed.map((r) => r.metrics['total-blocking-time'])))}`);
 }
-// Beside each other in the same run: the first frame and the Hermite frame
-// at 100 points in Chromium (headless) and in WebKit (WebKitGTK's
-// MiniBrowser, in a window on the X server), each timed the same way.
-// WebKit's clock ticks in whole milliseconds, so frames are timed in
-// batches and divided.
+// Beside each other in the same run: the first frame, at ratio 1 and at a
+// fractional one (whose buffer the page sizes from the engine's count of
+// device pixels), and the Hermite frame at 100 points, in Chromium
+// (headless), Firefox and WebKit (WebKitGTK's MiniBrowser), the last two in
+// windows on the X server, each timed the same way. WebKit scales by whole
+// numbers only (GDK_SCALE), so its second ratio is 2. WebKit's clock ticks
+// in whole milliseconds, so frames are timed in batches and divided.
+const SECOND_RATIO = {chromium: 1.25, firefox: 1.25, webkit: 2};
+
 async function engineFigures(name) {
+  const scaled = await launch(name, {scale: SECOND_RATIO[name]});
+  let scaledFirstFrames;
+  try {
+    scaledFirstFrames = await firstFramesIn(scaled);
+  } finally {
+    await scaled.close();
+  }
   const browser = await launch(name);
   try {
     const firstFrames = await firstFramesIn(browser);
@@ -228,22 +240,30 @@ async function engineFigures(name) {
       }, 100));
     }
     await e.close();
-    return {firstFrames, frame: median(batches), batches};
+    return {firstFrames, scaledFirstFrames, frame: median(batches), batches};
   } finally {
     await browser.close();
   }
 }
 
-if (process.env.HERMITE_BENCH_WEBKIT !== '0') {
-  const engines = {chromium: await engineFigures('chromium'), webkit: await engineFigures('webkit')};
+if (process.env.HERMITE_BENCH_ENGINES !== '0') {
+  const engines = {};
+  for (const name of ['chromium', 'firefox', 'webkit']) engines[name] = await engineFigures(name);
   const list = (values, digits) => values.map((v) => v.toFixed(digits)).join(' ');
-  console.log('Chromium (headless, SwiftShader) beside WebKit (MiniBrowser on Xvfb, software GL), same run:');
+  console.log('Chromium (headless, SwiftShader), Firefox and WebKit (windows on Xvfb, software GL), same run:');
   for (const [name, figures] of Object.entries(engines)) {
-    console.log(`  ${name}: first frame median ${median(figures.firstFrames).toFixed(0)} ms ` +
-                `(of ${list(figures.firstFrames, 0)}); Hermite frame at 100 points, batches of 100 hover frames ` +
-                `drawn through: median ${figures.frame.toFixed(2)} ms (of ${list(figures.batches, 2)})`);
+    const first = median(figures.firstFrames);
+    const scaledFirst = median(figures.scaledFirstFrames);
+    console.log(`  ${name}: first frame median ${first.toFixed(0)} ms (of ${list(figures.firstFrames, 0)}), ` +
+                `at ${SECOND_RATIO[name]} ${scaledFirst.toFixed(0)} ms (of ${list(figures.scaledFirstFrames, 0)}), ` +
+                `ratio ${(scaledFirst / first).toFixed(2)} (target <= 1.10); Hermite frame at 100 points, ` +
+                `batches of 100 hover frames drawn through: median ${figures.frame.toFixed(2)} ms ` +
+                `(of ${list(figures.batches, 2)})`);
   }
-  console.log(`  WebKit / Chromium: first frame ${(median(engines.webkit.firstFrames) / median(engines.chromium.firstFrames))
-    .toFixed(2)}, Hermite frame ${(engines.webkit.frame / engines.chromium.frame).toFixed(2)}`);
+  const base = engines.chromium;
+  for (const name of ['firefox', 'webkit']) {
+    console.log(`  ${name} / chromium: first frame ${(median(engines[name].firstFrames) / median(base.firstFrames))
+      .toFixed(2)}, Hermite frame ${(engines[name].frame / base.frame).toFixed(2)}`);
+  }
 }
 server.close();

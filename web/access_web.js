@@ -96,8 +96,9 @@ mergeInto(LibraryManager.library, {
       var shown = WebAccess.keyboard && document.activeElement == WebGlut.canvas;
       if (shown) {
         WebAccess.tell(WebAccess.keep());
-        marker.style.left = WebAccess.x + 0.5 + 'px';
-        marker.style.top = WebAccess.y + 0.5 + 'px';
+        var at = WebGlut.offsetOf(WebAccess.x + 0.5, WebAccess.y + 0.5);
+        marker.style.left = at[0] + 'px';
+        marker.style.top = at[1] + 'px';
       }
       marker.hidden = !shown;
     },
@@ -110,11 +111,11 @@ mergeInto(LibraryManager.library, {
       var placed = WebAccess.placed;
       if (!placed) {
         WebAccess.placed = true;
-        x = Math.floor(WebGlut.width / 2);
-        y = Math.floor(WebGlut.height / 2);
+        x = Math.floor(WebGlut.unitsWide / 2);
+        y = Math.floor(WebGlut.unitsHigh / 2);
       }
-      WebAccess.x = Math.max(0, Math.min(WebGlut.width - 1, x));
-      WebAccess.y = Math.max(0, Math.min(WebGlut.height - 1, y));
+      WebAccess.x = Math.max(0, Math.min(WebGlut.unitsWide - 1, x));
+      WebAccess.y = Math.max(0, Math.min(WebGlut.unitsHigh - 1, y));
       return !placed || WebAccess.x !== x || WebAccess.y !== y;
     },
 

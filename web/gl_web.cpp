@@ -63,7 +63,17 @@ Affine modelview;
 Affine* currentMatrix = &modelview;
 bool transformSent = false;
 
+// The drawing buffer, in device pixels, holds the window from its top-left
+// corner at `pixelRatio` device pixels per unit. Its whole-unit size rarely
+// fills it exactly; as on a desktop window at such a scale, the fraction of
+// a unit left at the right and bottom shows what the drawing has there.
+// So WebGL's viewport is always the whole buffer, and the window's viewport
+// maps onto it through the transform, where it needs no whole pixels.
+int bufferWidth = 1;
+int bufferHeight = 1;
+int windowHeight = 1;  // in units: viewports count from the window's bottom
 double pixelRatio = 1.0;
+Affine viewport;  // from the window viewport's coordinates to the buffer's
 float pointSize = 1.0f;
 float pointSizeSent = -1.0f;
 float clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -77,11 +87,13 @@ std::uint8_t toByte(float channel) {
 
 void sendState() {
     if (!transformSent) {
+        const Affine& v = viewport;
         const Affine& p = projection;
         const Affine& m = modelview;
-        webglTransform(static_cast<float>(p.scaleX * m.scaleX), static_cast<float>(p.scaleY * m.scaleY),
-                       static_cast<float>(p.scaleX * m.offsetX + p.offsetX),
-                       static_cast<float>(p.scaleY * m.offsetY + p.offsetY));
+        webglTransform(static_cast<float>(v.scaleX * p.scaleX * m.scaleX),
+                       static_cast<float>(v.scaleY * p.scaleY * m.scaleY),
+                       static_cast<float>(v.scaleX * (p.scaleX * m.offsetX + p.offsetX) + v.offsetX),
+                       static_cast<float>(v.scaleY * (p.scaleY * m.offsetY + p.offsetY) + v.offsetY));
         transformSent = true;
     }
     if (pointSize != pointSizeSent) {
@@ -153,9 +165,14 @@ void changeMatrix() {
 }
 }  // namespace
 
-void webglSetPixelRatio(double ratio) {
+void webglSetDrawingBuffer(int width, int height, double ratio, int unitsHigh) {
     flush();
+    bufferWidth = width > 0 ? width : 1;
+    bufferHeight = height > 0 ? height : 1;
     pixelRatio = ratio > 0.0 ? ratio : 1.0;
+    windowHeight = unitsHigh;
+    webglViewport(0, 0, bufferWidth, bufferHeight);
+    changeMatrix();  // the viewport is mapped anew by the reshape that follows
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
@@ -178,9 +195,14 @@ void glClear(GLbitfield mask) {
 void glFlush() { flush(); }
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-    flush();
-    const auto scaled = [](int size) { return static_cast<int>(size * pixelRatio + 0.5); };
-    webglViewport(scaled(x), scaled(y), scaled(width), scaled(height));
+    changeMatrix();
+    // Device pixels from the buffer's left and top edges to the viewport's.
+    const double left = x * pixelRatio;
+    const double top = (windowHeight - y - height) * pixelRatio;
+    viewport.scaleX = width * pixelRatio / bufferWidth;
+    viewport.scaleY = height * pixelRatio / bufferHeight;
+    viewport.offsetX = (2.0 * left + width * pixelRatio) / bufferWidth - 1.0;
+    viewport.offsetY = 1.0 - (2.0 * top + height * pixelRatio) / bufferHeight;
 }
 
 void glMatrixMode(GLenum mode) { currentMatrix = mode == GL_PROJECTION ? &projection : &modelview; }

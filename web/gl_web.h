@@ -35,7 +35,7 @@ void glVertex2i(GLint x, GLint y);
 void glVertex2d(GLdouble x, GLdouble y);
 void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top);
 
-// For the toolkit layer: drawing units are CSS pixels and the canvas holds
-// `ratio` device pixels per unit, so viewports and point sizes, the two
-// sizes given in pixels, are scaled by it.
-void webglSetPixelRatio(double ratio);
+// For the toolkit layer: the drawing buffer's size in device pixels, the
+// device pixels per drawing unit (viewports and point sizes, the sizes given
+// in pixels, are scaled by it), and the window's height in drawing units.
+void webglSetDrawingBuffer(int width, int height, double ratio, int unitsHigh);

@@ -87,8 +87,10 @@ EMSCRIPTEN_KEEPALIVE void webglutDisplay() {
     }
 }
 
-EMSCRIPTEN_KEEPALIVE void webglutReshape(int width, int height, double ratio) {
-    webglSetPixelRatio(ratio);
+// The window's size in drawing units, in a buffer of `bufferWidth` by
+// `bufferHeight` device pixels at `ratio` device pixels per unit.
+EMSCRIPTEN_KEEPALIVE void webglutReshape(int width, int height, double ratio, int bufferWidth, int bufferHeight) {
+    webglSetDrawingBuffer(bufferWidth, bufferHeight, ratio, height);
     if (callbacks.reshape != nullptr) {
         callbacks.reshape(width, height);
     }

@@ -42,9 +42,13 @@ mergeInto(LibraryManager.library, {
     canvas: null,
     menu: null,
     titleBar: null,
-    width: 0,
+    width: 0,  // the area's size in CSS pixels
     height: 0,
-    ratio: 1,
+    ratio: 1,  // device pixels per CSS pixel, and per drawing unit
+    unitsWide: 0,  // the editor's size in drawing units
+    unitsHigh: 0,
+    bufferRatio: 0,  // the ratio the drawing buffer was last sized at
+    observer: null,  // reports the device pixels the canvas covers, where the engine can
     menuButton: -1,
     menuOpen: false,
     down: 0,  // GLUT buttons whose press was the editor's (bit per button)
@@ -102,25 +106,117 @@ mergeInto(LibraryManager.library, {
       if (WebGlut.titleBar) WebGlut.titleBar.textContent = title;
     },
 
-    // The canvas holds devicePixelRatio device pixels per CSS pixel, so it
-    // is never scaled up and blurred.
+    // The drawing buffer is exactly the device pixels the canvas covers,
+    // so the engine paints it as it is: a buffer of another size would be
+    // resampled onto them, with pale, doubled lines and grey halos. A CSS
+    // size times the ratio is often not a whole number of pixels (an area
+    // fitted to the view, a course page's frame, most zooms), so the canvas
+    // takes the whole device pixels that the area's size holds: Firefox
+    // paints a canvas over its exact box, resampled where that box ends
+    // inside a pixel. Where its edges fall decides the pixels it covers.
     setSize: function(width, height) {
       WebGlut.width = width;
       WebGlut.height = height;
-      WebGlut.ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+      var ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+      WebGlut.ratio = ratio;
       var canvas = WebGlut.canvas;
-      canvas.style.width = width + 'px';
-      canvas.style.height = height + 'px';
-      canvas.width = Math.max(1, Math.round(width * WebGlut.ratio));
-      canvas.height = Math.max(1, Math.round(height * WebGlut.ratio));
+      canvas.style.width = Math.max(1, Math.floor(width * ratio + 1e-6)) / ratio + 'px';
+      canvas.style.height = Math.max(1, Math.floor(height * ratio + 1e-6)) / ratio + 'px';
+      WebGlut.sizeBuffer(WebGlut.edgesSize());
+      if (WebGlut.observer) {
+        // Observed anew, it reports at the next frame even a size that
+        // stayed, and corrects the estimate before that frame is shown.
+        WebGlut.observer.unobserve(canvas);
+        WebGlut.observe();
+      }
+    },
+
+    // Where the engine cannot tell (WebKit, older engines): the canvas's
+    // edges rounded to device pixels, as engines place them.
+    edgesSize: function() {
+      var ratio = WebGlut.ratio;
+      var box = WebGlut.canvas.getBoundingClientRect();
+      if (!box.width || !box.height) {  // not laid out
+        return [Math.floor(WebGlut.width * ratio + 1e-6), Math.floor(WebGlut.height * ratio + 1e-6)];
+      }
+      var pixel = WebGlut.pixelEdge;
+      return [pixel(box.left + box.width) - pixel(box.left), pixel(box.top + box.height) - pixel(box.top)];
+    },
+
+    // The device pixel edge that engines put a box's edge at, `css` CSS
+    // pixels from the view's: the nearest, a half rounded up. Layout keeps
+    // edges in fractions of a device pixel (Chromium's 1/64, Firefox's
+    // 1/60 CSS pixel), which a box's single precision blurs (73.5 comes as
+    // 73.4999990): those fractions first.
+    pixelEdge: function(css) {
+      return Math.round(Math.round(css * WebGlut.ratio * 64) / 64);
+    },
+
+    // Gives the drawing buffer `size` device pixels, and the editor the
+    // whole drawing units in them, as a desktop window of that size at
+    // that scale has; true when anything changed. A buffer given a size is
+    // cleared even when the size stays, so it is given one only on a change.
+    sizeBuffer: function(size) {
+      var limit = WebGlut.MAX_SIZE * 4;
+      var width = Math.max(1, Math.min(limit, size[0]));
+      var height = Math.max(1, Math.min(limit, size[1]));
+      var canvas = WebGlut.canvas;
+      if (canvas.width == width && canvas.height == height && WebGlut.bufferRatio == WebGlut.ratio) return false;
+      if (canvas.width != width) canvas.width = width;
+      if (canvas.height != height) canvas.height = height;
+      WebGlut.bufferRatio = WebGlut.ratio;
+      WebGlut.unitsWide = Math.max(1, WebGlut.toUnits(width));
+      WebGlut.unitsHigh = Math.max(1, WebGlut.toUnits(height));
       WebGlut.reshapePending = true;
+      return true;
+    },
+
+    // Device pixels as whole drawing units, rounded down. The tolerance
+    // keeps a quotient that is whole from falling just short of it
+    // (33 / 1.1 is 29.999999999999996).
+    toUnits: function(pixels) {
+      return Math.floor(pixels / WebGlut.ratio + 1e-9);
+    },
+
+    // The engine's own count of the device pixels the canvas covers
+    // (Chromium, Firefox): the buffer takes it, and a change is drawn at
+    // once, before the frame is shown. WebKit throws for this box.
+    watchBuffer: function() {
+      if (typeof ResizeObserver != 'function') return;
+      var observer = new ResizeObserver(function(entries) {
+        var box = entries[entries.length - 1].devicePixelContentBoxSize;
+        if (!box || !box[0]) return;
+        // The count corrects the edges' rounding by a pixel. One further off
+        // counts pixels of another ratio than devicePixelRatio (DevTools'
+        // device emulation, which counts the real screen's): the edges stand.
+        var size = [box[0].inlineSize, box[0].blockSize];
+        var edges = WebGlut.edgesSize();
+        if (Math.abs(size[0] - edges[0]) > 1 || Math.abs(size[1] - edges[1]) > 1) size = edges;
+        if (WebGlut.sizeBuffer(size)) WebGlut.redraw();
+      });
+      WebGlut.observer = observer;
+      if (!WebGlut.observe()) WebGlut.observer = null;
+    },
+
+    observe: function() {
+      try {
+        WebGlut.observer.observe(WebGlut.canvas, {box: 'device-pixel-content-box'});
+        return true;
+      } catch (error) {
+        return false;
+      }
     },
 
     resize: function(width, height) {
       width = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(width)));
       height = Math.min(WebGlut.MAX_SIZE, Math.max(1, Math.round(height)));
-      if (width == WebGlut.width && height == WebGlut.height) return;
-      WebGlut.setSize(width, height);
+      if (width == WebGlut.width && height == WebGlut.height) {
+        // The same size may cover other pixels where the area moved (a
+        // frame's margin); the observer sees that by itself.
+        if (WebGlut.observer || !WebGlut.sizeBuffer(WebGlut.edgesSize())) return;
+      } else {
+        WebGlut.setSize(width, height);
+      }
       WebGlut.redraw();
       WebAccess.showMarker();  // kept inside the new size
     },
@@ -147,10 +243,11 @@ mergeInto(LibraryManager.library, {
     // the frame's margin on every side.
     room: function() {
       var box = WebGlut.frame.getBoundingClientRect();
+      var canvas = WebGlut.canvas.getBoundingClientRect();
       var margin = box.left + window.scrollX;
       var top = box.top + window.scrollY;
-      var frameWidth = box.width - WebGlut.width;
-      var frameHeight = box.height - WebGlut.height;
+      var frameWidth = box.width - canvas.width;
+      var frameHeight = box.height - canvas.height;
       var view = document.documentElement;  // the view less its scrollbars, as openMenu keeps to
       return [Math.floor(view.clientWidth - 2 * margin - frameWidth),
               Math.floor(view.clientHeight - top - margin - frameHeight)];
@@ -227,7 +324,7 @@ mergeInto(LibraryManager.library, {
 
     reshapeNow: function() {
       WebGlut.reshapePending = false;
-      _webglutReshape(WebGlut.width, WebGlut.height, WebGlut.ratio);
+      _webglutReshape(WebGlut.unitsWide, WebGlut.unitsHigh, WebGlut.ratio, WebGlut.canvas.width, WebGlut.canvas.height);
     },
 
     requestFrame: function() {
@@ -252,17 +349,43 @@ mergeInto(LibraryManager.library, {
         WebGlut.setSize(WebGlut.width, WebGlut.height);
         WebGlut.redraw();
         WebGlut.watchRatio();
+      WebGlut.watchBuffer();
       }, {once: true});
     },
 
-    // Whole CSS pixels from the canvas's top-left corner, outside it too.
+    // Whole drawing units from the canvas's top-left corner, outside it
+    // too: the device pixel the pointer is on, counted from the one the
+    // engine starts the canvas on, as a desktop at that scale gives them.
     position: function(event) {
+      var corner = WebGlut.corner();
+      return [WebGlut.toUnits(WebGlut.devicePixel(event.clientX - corner[0])),
+              WebGlut.toUnits(WebGlut.devicePixel(event.clientY - corner[1]))];
+    },
+
+    // CSS pixels as the device pixel they fall in. Engines keep positions in
+    // single precision (334.4 comes as 334.3999938964844): the tolerance
+    // keeps a position on a pixel's edge in that pixel.
+    devicePixel: function(css) {
+      return Math.floor(css * WebGlut.ratio + 1e-3);
+    },
+
+    // The canvas's top-left corner in CSS pixels of the view, on the device
+    // pixel where the engine puts it.
+    corner: function() {
+      var ratio = WebGlut.ratio;
       var box = WebGlut.canvas.getBoundingClientRect();
-      return [Math.floor(event.clientX - box.left), Math.floor(event.clientY - box.top)];
+      return [WebGlut.pixelEdge(box.left) / ratio, WebGlut.pixelEdge(box.top) / ratio];
+    },
+
+    // Where drawing unit (x, y) starts, in CSS pixels from the canvas's box.
+    offsetOf: function(x, y) {
+      var box = WebGlut.canvas.getBoundingClientRect();
+      var corner = WebGlut.corner();
+      return [corner[0] - box.left + x, corner[1] - box.top + y];
     },
 
     inside: function(x, y) {
-      return x >= 0 && y >= 0 && x < WebGlut.width && y < WebGlut.height;
+      return x >= 0 && y >= 0 && x < WebGlut.unitsWide && y < WebGlut.unitsHigh;
     },
 
     start: function() {
@@ -291,6 +414,7 @@ mergeInto(LibraryManager.library, {
       if (WebGlut.grip) WebGlut.watchGrip(WebGlut.grip);
       WebAccess.start();
       WebGlut.watchRatio();
+      WebGlut.watchBuffer();
       // Rotation, split screen, a resized browser window or frame.
       window.addEventListener('resize', WebGlut.fit);
       if (WebGlut.fill && typeof ResizeObserver == 'function') new ResizeObserver(WebGlut.fit).observe(WebGlut.fill);
@@ -441,7 +565,7 @@ mergeInto(LibraryManager.library, {
     // of the canvas and kept inside the page's (or the frame's) view.
     openMenu: function(x, y, byKeyboard) {
       var menu = WebGlut.menu;
-      var box = WebGlut.canvas.getBoundingClientRect();
+      var corner = WebGlut.corner();
       menu.hidden = false;
       // Where it does not fit right of or below the pointer it opens to the
       // left or above, as desktop menus do, so that the pointer is never on
@@ -449,8 +573,8 @@ mergeInto(LibraryManager.library, {
       // The view less its scrollbars, the box room() fits the area into.
       var viewWidth = document.documentElement.clientWidth;
       var viewHeight = document.documentElement.clientHeight;
-      var left = box.left + x;
-      var top = box.top + y;
+      var left = corner[0] + x;
+      var top = corner[1] + y;
       if (left + menu.offsetWidth > viewWidth) left -= menu.offsetWidth;
       if (top + menu.offsetHeight > viewHeight) top -= menu.offsetHeight;
       menu.style.left = Math.max(0, Math.min(left, viewWidth - menu.offsetWidth)) + 'px';

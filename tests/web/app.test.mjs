@@ -73,6 +73,9 @@ for (const name of BROWSERS) {
 
     if (name === 'chromium') {
       test('fits phones upright and on their side, follows the view, and keeps what the grip chose', async () => {
+        // A phone's view, touch and ratio together: what the protocol's
+        // emulation is for. Its pixels are checked at 2 only, a whole
+        // ratio, where emulation resamples nothing.
         const e = await open(urlOf(server), {width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true});
         // Phones: the area shrinks to the view; the grip stays on screen; nothing scrolls sideways.
         const views = [[390, 844, 372, 480], [320, 568, 302, 480], [844, 390, 640, 331]];

@@ -81,14 +81,9 @@ after(() => {
 const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1],
                ...SCALES.filter((scale) => scale !== 1).map((scale) => ['index.html', null, scale])];
 
-// Chromium lays the drawing area between device pixels at a fractional
-// ratio here (the page's corner at 49 CSS pixels is 61.25 device pixels at
-// 125 %) and resamples the canvas there, so its squares come out a pixel
-// small and its lines blurred: not the same frames, and left open.
 // WebKitGTK takes its scale from GDK_SCALE, a whole number.
-const SKIPPED = (name, scale) => scale !== Math.round(scale) && (
-  name === 'chromium' && 'Chromium resamples a canvas that starts between device pixels (see docs/web.md)' ||
-  name === 'webkit' && 'WebKitGTK scales by whole numbers only (GDK_SCALE)');
+const SKIPPED = (name, scale) => scale !== Math.round(scale) && name === 'webkit' &&
+  'WebKitGTK scales by whole numbers only (GDK_SCALE)';
 
 for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
   const at = scale === 1 ? '' : ` at scale ${scale}`;
@@ -99,6 +94,8 @@ for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
       const url = `${urlOf(server)}${file}`;
       const page = view ? await EditorPage.openFramed(browser, url, host, view)
                         : await EditorPage.open(browser, url, {deviceScaleFactor: scale});
+      // Firefox's automation reaches whole CSS pixels only.
+      page.xPointer = name === 'firefox' && !Number.isInteger(scale);
       const reference = linuxAt.get(scale);
       const web = await play(page);
       assert.equal(web.length, SESSION.length);

@@ -299,18 +299,15 @@ for (const name of BROWSERS) {
     };
 
     test('at devicePixelRatio 2 the drawing is crisp and the units stay CSS pixels', async () => {
-      // WebKit takes its ratio when it starts.
-      const scaled = name === 'webkit' ? await launch(name, {scale: 2}) : null;
+      // The browser's own scale, as display scaling sets it, not an emulated one.
+      const scaled = await launch(name, {scale: 2});
       try {
-        const e = scaled ? await EditorPage.open(scaled, urlOf(server), {deviceScaleFactor: 2, height: 700})
-                         : await open({deviceScaleFactor: 2});
+        const e = await EditorPage.open(scaled, urlOf(server), {height: 700});
         await crisp(e);
-        if (scaled) {
-          assert.deepEqual(e.console, [], 'the console stays empty');
-          assert.deepEqual(e.errors, [], 'nothing is thrown');
-        }
+        assert.deepEqual(e.console, [], 'the console stays empty');
+        assert.deepEqual(e.errors, [], 'nothing is thrown');
       } finally {
-        if (scaled) await scaled.close();
+        await scaled.close();
       }
     });
 

@@ -46,14 +46,25 @@ export const WEBKIT_CANNOT = {
 // user or an administrator may have it; `scrollbars` with classic scrollbars
 // that take room from the page, as on Windows or with GNOME's overlay
 // scrollbars turned off (otherwise Chromium hides them and Firefox overlays
-// them). WebKit takes its devicePixelRatio and colour scheme when it
-// starts: `scale`, `colorScheme`; the others take them for each page. With
+// them). `scale` is the browser's own devicePixelRatio, as a desktop's
+// display scaling gives it: Chromium's --force-device-scale-factor,
+// Firefox's layout.css.devPixelsPerPx (which it rounds to 60 / n), WebKit's
+// GDK_SCALE (whole numbers). Pages draw and are read back at it, with
+// nothing resampled; a page's own ratio (setViewport's deviceScaleFactor)
+// is Chromium's emulation, which resamples what it shows, and is kept for
+// phone views. WebKit takes its colour scheme when it starts
+// (`colorScheme`); the others take it for each page. With
 // `accessibility`, WebKit gives its accessibility tree over AT-SPI (the
-// others give theirs through their protocols).
+// others give theirs through their protocols). `windowed` starts Chromium
+// in a window on the X server, whose zoom keys work as a person's do.
 export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light',
-                                    accessibility = false} = {}) {
-  if (name === 'webkit') return WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme, accessibility});
-  const options = puppeteerOptions(name, {disableWebGL, scrollbars});
+                                    accessibility = false, windowed = false} = {}) {
+  if (name === 'webkit') {
+    const browser = await WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme, accessibility});
+    browser.engine = name;
+    return browser;
+  }
+  const options = puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed});
   // A loaded 2-core machine can take longer than puppeteer's 30 s to start
   // Firefox; one that never starts is tried once more with a fresh profile.
   for (let attempt = 1; ; attempt++) {
@@ -72,25 +83,29 @@ export async function launch(name, {disableWebGL = false, scrollbars = false, sc
       await close().catch(() => {});
       rmSync(profile, {recursive: true, force: true});
     };
+    browser.scale = scale;
+    browser.engine = name;
     return browser;
   }
 }
 
 // puppeteer's launch options for Chromium or Firefox, given a profile folder.
-function puppeteerOptions(name, {disableWebGL, scrollbars}) {
+function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed}) {
   if (name === 'chromium') {
-    const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars')];
+    const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars'),
+                  `--force-device-scale-factor=${scale}`];
     if (disableWebGL) args.push('--disable-webgl', '--disable-3d-apis');
     return (profile) => ({
       browser: 'chrome', executablePath: process.env.HERMITE_CHROMIUM || '/usr/bin/chromium',
-      headless: true, args: [...args, `--user-data-dir=${profile}`], defaultViewport: null, protocolTimeout: 60000,
+      headless: !windowed, args: [...args, `--user-data-dir=${profile}`, ...(windowed ? ['--window-size=1000,800'] : [])],
+      defaultViewport: null, protocolTimeout: 60000,
       // puppeteer hides them in headless Chromium unless told otherwise.
       ignoreDefaultArgs: scrollbars ? ['--hide-scrollbars'] : [],
     });
   }
   if (name === 'firefox') {
     if (!process.env.DISPLAY) throw new Error('Firefox runs in a window: set DISPLAY to the tests\' X server');
-    const prefs = {...FIREFOX_PREFS};
+    const prefs = {...FIREFOX_PREFS, 'layout.css.devPixelsPerPx': String(scale)};
     if (scrollbars) prefs['widget.gtk.overlay-scrollbars.enabled'] = false;
     if (disableWebGL) {
       delete prefs['webgl.force-enabled'];

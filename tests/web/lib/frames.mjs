@@ -49,7 +49,10 @@ export const allWhite = (f) => f.width > 0 && count(f, WHITE) === f.width * f.he
 // its colour lies within one pixel in the reference, and the reference's
 // colour there lies within one pixel in the frame under test, unless a line
 // (polygon or curve) now covers it: a line moved by a pixel hides what it
-// moved onto.
+// moved onto. Where a line crosses a line, the one on top may move by a
+// pixel and uncover the one beneath, whose pixel the reference hides: a
+// line's colour where the reference has the other line's, which lies
+// within one pixel here, is that.
 export function compareFrames(tested, reference) {
   if (tested.width !== reference.width || tested.height !== reference.height) {
     return {differing: Infinity, unmatched: Infinity, total: 0};
@@ -71,7 +74,9 @@ export function compareFrames(tested, reference) {
       const theirs = colourAt(reference, x, y);
       if (sameColour(mine, theirs)) continue;
       ++differing;
-      if (!near(reference, x, y, mine) || (!isLine(mine) && !near(tested, x, y, theirs))) ++unmatched;
+      const moved = near(tested, x, y, theirs);
+      const uncovered = isLine(mine) && isLine(theirs) && moved;
+      if (!(near(reference, x, y, mine) || uncovered) || (!isLine(mine) && !moved)) ++unmatched;
     }
   }
   return {differing, unmatched, total: tested.width * tested.height};

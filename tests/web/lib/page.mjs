@@ -3,8 +3,13 @@
 // title read back, frames taken as screenshots of the drawing area. It also
 // collects what the page must never show: console messages, uncaught
 // errors and Content-Security-Policy violations.
+import {execFile} from 'node:child_process';
 import {createServer} from 'node:http';
+import {promisify} from 'node:util';
 import {decodePng} from './png.mjs';
+
+const run = promisify(execFile);
+const X_BUTTONS = {left: 1, middle: 2, right: 3};
 
 export const FIRST_TITLE = 'Hermite(24681357,Tovan)';
 
@@ -36,11 +41,15 @@ export async function serveHost() {
 
 export class EditorPage {
   // `beforeLoad`, a function, runs in the page before any of its scripts.
-  static async open(browser, url, {width = 1000, height = 800, deviceScaleFactor = 1, hasTouch = false,
-                                    waitForFrame = true, beforeLoad = null} = {}) {
+  // `deviceScaleFactor`, where it is not the browser's own scale, is
+  // emulated (Chromium and Firefox only): for phone views, not for pixels.
+  static async open(browser, url, {width = 1000, height = 800, deviceScaleFactor = browser.scale || 1,
+                                    hasTouch = false, waitForFrame = true, beforeLoad = null} = {}) {
     const page = await browser.newPage();
     const editor = new EditorPage(page);
+    const emulated = deviceScaleFactor !== (browser.scale || 1);
     editor.scale = deviceScaleFactor;
+    editor.emulated = emulated;
     page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
     page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
     await page.evaluateOnNewDocument(() => {
@@ -63,8 +72,14 @@ export class EditorPage {
     });
     try {
       if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
-      await page.setViewport({width, height, deviceScaleFactor, hasTouch});
+      // 0: no override, the browser's own scale. A width of null keeps the
+      // browser's window as it is (its zoom keys then work as a person's).
+      if (width !== null) {
+        await page.setViewport({width, height, deviceScaleFactor: emulated ? deviceScaleFactor : 0, hasTouch});
+      }
       await page.goto(url, {waitUntil: 'load'});
+      // Firefox rounds its scale to 60 / n.
+      if (!emulated) editor.scale = await page.evaluate(() => window.devicePixelRatio);
       if (waitForFrame) await editor.ready();
     } catch (error) {
       await page.close().catch(() => {});
@@ -81,11 +96,11 @@ export class EditorPage {
       ` style="border:0;display:block"></iframe>${below}</body></html>`;
     const page = await browser.newPage();
     try {
-      await page.setViewport({width: width + 200, height: height + 200});
+      await page.setViewport({width: width + 200, height: height + 200, deviceScaleFactor: 0});
       await page.goto(host.url, {waitUntil: 'load'});
       const frame = await (await page.$('#editor')).contentFrame();
       const editor = new EditorPage(page, frame);
-      page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
+        page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
       page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
       await editor.ready();
       return editor;
@@ -103,6 +118,12 @@ export class EditorPage {
     this.errors = [];
     this.origin = null;
     this.scale = 1;  // device pixels per CSS pixel in its frames
+    const browser = typeof page.browser === 'function' ? page.browser() : page.browser;
+    this.engine = browser && browser.engine;
+    this.xPointer = false;
+    this.xCapture = false;
+    this.emulated = false;  // its ratio the protocol's emulation, not the browser's
+    this.screen = null;
   }
 
   async ready() {
@@ -117,6 +138,13 @@ export class EditorPage {
       const r = canvas.getBoundingClientRect();
       return {x: r.left, y: r.top, width: r.width, height: r.height};
     });
+    // The device pixel the area starts on: the nearest edge, a half rounded
+    // up, once single precision's blur is taken off layout's 1/64 of a
+    // pixel. A frame's document starts on a whole device pixel of its own.
+    const s = this.scale;
+    const pixel = (css) => Math.round(Math.round(css * s * 64) / 64);
+    box.deviceX = pixel(box.x);
+    box.deviceY = pixel(box.y);
     if (this.doc !== this.page) {
       const frame = await (await this.doc.frameElement()).evaluate((f) => {
         const r = f.getBoundingClientRect();
@@ -124,6 +152,8 @@ export class EditorPage {
       });
       box.x += frame.x;
       box.y += frame.y;
+      box.deviceX += pixel(frame.x);
+      box.deviceY += pixel(frame.y);
     }
     this.origin = box;
     return box;
@@ -169,21 +199,44 @@ export class EditorPage {
     if (title !== expected) throw new Error(`expected the title "${expected}", it is "${title}"`);
   }
 
-  // Page coordinates of a point of the drawing area.
+  // Page coordinates of a point of the drawing area: the first device pixel
+  // of that drawing unit, from the device pixel the engine starts the area
+  // on, since a mouse is always on a whole device pixel.
   at(x, y) {
-    return {x: this.origin.x + x, y: this.origin.y + y};
+    const s = this.scale;
+    return {x: (this.origin.deviceX + Math.ceil(x * s)) / s, y: (this.origin.deviceY + Math.ceil(y * s)) / s};
+  }
+
+  // The X server's own pointer, on the browser's window, in place of the
+  // automation's: Firefox's puts the pointer on whole CSS pixels, which at
+  // a scale such as 1.25 miss some device pixels, and so some drawing
+  // units, altogether. Set `xPointer` to work the page so.
+  async xMove(x, y) {
+    const s = this.scale;
+    if (!this.screen) {
+      // The view's corner on the screen, in device pixels.
+      const corner = await this.page.evaluate(() => [window.mozInnerScreenX, window.mozInnerScreenY]);
+      this.screen = corner.map((v) => Math.round(v * s));
+    }
+    await run('xdotool', ['mousemove', '--sync', String(this.screen[0] + this.origin.deviceX + Math.ceil(x * s)),
+                          String(this.screen[1] + this.origin.deviceY + Math.ceil(y * s))]);
+    // Until the page has seen it.
+    await this.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   }
 
   async move(x, y) {
+    if (this.xPointer) return this.xMove(x, y);
     const p = this.at(x, y);
     await this.page.mouse.move(p.x, p.y);
   }
 
   press(button) {
+    if (this.xPointer) return run('xdotool', ['mousedown', String(X_BUTTONS[button])]);
     return this.page.mouse.down({button});
   }
 
   release(button) {
+    if (this.xPointer) return run('xdotool', ['mouseup', String(X_BUTTONS[button])]);
     return this.page.mouse.up({button});
   }
 
@@ -232,13 +285,53 @@ export class EditorPage {
     }
   }
 
-  // The drawing area as the user sees it, marker and all.
+  // The drawing area as the user sees it, marker and all. Its edges are
+  // rounded to the device pixels the engine puts them on. Where they fall
+  // between device pixels, the whole view is taken and the area cut out:
+  // a clip there would be rounded outwards and resampled by the capture.
   async view() {
     const box = await this.locate();
-    const png = await this.page.screenshot({
-      type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,
-    });
-    return decodePng(Buffer.from(png));
+    const s = this.scale;
+    if (this.xCapture) return this.xView(box);
+    const edges = [box.x, box.y, box.x + box.width, box.y + box.height].map((v) => v * s);
+    // Only at scale 1 (or an emulated one, which the capture takes as it
+    // shows it): elsewhere the capture's rounding of a clip in single
+    // precision can take in a row more (86.99999 rounded down).
+    if (this.emulated || (s === 1 && [box.x, box.y, box.width, box.height].every(Number.isInteger))) {
+      const png = await this.page.screenshot({
+        type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,
+      });
+      return decodePng(Buffer.from(png));
+    }
+    // The whole view, unclipped (WebKit's screenshots take the view as a clip).
+    const size = await this.page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    const all = decodePng(Buffer.from(await this.page.screenshot(this.engine === 'webkit'
+      ? {type: 'png', clip: {x: 0, y: 0, width: size[0], height: size[1]}}
+      : {type: 'png', captureBeyondViewport: false})));
+    const left = box.deviceX;
+    const top = box.deviceY;
+    const width = Math.min(left + Math.round(edges[2] - edges[0]), all.width) - left;
+    const height = Math.min(top + Math.round(edges[3] - edges[1]), all.height) - top;
+    const rgb = Buffer.alloc(width * height * 3);
+    for (let y = 0; y < height; ++y) {
+      all.rgb.copy(rgb, y * width * 3, ((top + y) * all.width + left) * 3, ((top + y) * all.width + left + width) * 3);
+    }
+    return {width, height, rgb};
+  }
+
+  // The area as the X server's screen shows it (`xCapture`): what a
+  // browser window on it paints, whatever its screenshots scale by (Firefox's
+  // leave out its zoom).
+  async xView(box) {
+    const s = this.scale;
+    const corner = await this.page.evaluate(() => [window.mozInnerScreenX, window.mozInnerScreenY]);
+    const [x, y] = [Math.round(corner[0] * s) + box.deviceX, Math.round(corner[1] * s) + box.deviceY];
+    const [width, height] = [Math.round((box.x + box.width) * s) - Math.round(box.x * s),
+                             Math.round((box.y + box.height) * s) - Math.round(box.y * s)];
+    await this.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    const {stdout} = await run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '+repage', 'PNG24:-'],
+                               {encoding: 'buffer', maxBuffer: 64 << 20});
+    return decodePng(stdout);
   }
 
   async waitFrame(check, what = 'the expected frame') {

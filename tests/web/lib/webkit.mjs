@@ -239,7 +239,7 @@ export class WebKitPage extends Document {
 
   // The browser's window is sized so that its page has width x height.
   async setViewport({width, height, deviceScaleFactor = this.scale}) {
-    if (deviceScaleFactor !== this.scale) {
+    if (deviceScaleFactor && deviceScaleFactor !== this.scale) {
       throw new Error(`WebKit takes its scale when it starts: launch it at ${deviceScaleFactor}, not ${this.scale}`);
     }
     await this.browser.sizeView(width, height);
