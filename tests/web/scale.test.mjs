@@ -172,8 +172,8 @@ for (const name of BROWSERS) {
 // zooms: from 100 % up to 175 % (Firefox's steps stop at 170 %) and back,
 // with the drawing kept. After each step every pixel is a colour the
 // editor draws with, and a middle click, which changes nothing else, titles
-// the unit it is in. WebKitGTK's zoom keeps its devicePixelRatio at
-// GDK_SCALE, so its steps do not change the buffer and are not tried here.
+// the unit it is in. WebKit is left out: MiniBrowser's zoom under
+// automation is not driven here yet.
 const ZOOMS = {chromium: 1.75, firefox: 1.7};
 
 async function zoomKey(browser, key) {
