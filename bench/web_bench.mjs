@@ -17,8 +17,9 @@
 //   score, total blocking time and longest task at start, so that a fall
 //   shows as a ratio within one run of a noisy machine.
 //   HERMITE_BENCH_LIGHTHOUSE=0 skips them;
-// - the first frame (at ratio 1 and at 1.25, WebKit at 2) and the Hermite
-//   frame in Chromium, Firefox and WebKit, timed alike
+// - the first frame at ratio 1 and at 1.25 (WebKit at 2), loads alternating
+//   between the two, with the median of the pairs' ratios, and the Hermite
+//   frame, in Chromium, Firefox and WebKit, timed alike
 //   (HERMITE_BENCH_ENGINES=0 skips them).
 import {readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
@@ -77,14 +78,18 @@ function countCalls() {
   };
 }
 
-// From navigation to the first frame, in 7 fresh pages of `browser`.
+// From navigation to the first frame, in a fresh page of `browser`.
+async function firstFrame(browser) {
+  const e = await EditorPage.open(browser, urlOf(server));
+  const time = await e.page.evaluate(() => performance.getEntriesByName('hermite-first-frame')[0].startTime);
+  await e.close();
+  return time;
+}
+
+// The same, in 7 fresh pages.
 async function firstFramesIn(browser) {
   const times = [];
-  for (let i = 0; i < 7; ++i) {
-    const e = await EditorPage.open(browser, urlOf(server));
-    times.push(await e.page.evaluate(() => performance.getEntriesByName('hermite-first-frame')[0].startTime));
-    await e.close();
-  }
+  for (let i = 0; i < 7; ++i) times.push(await firstFrame(browser));
   return times;
 }
 
@@ -207,17 +212,23 @@ if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
 // in whole milliseconds, so frames are timed in batches and divided.
 const SECOND_RATIO = {chromium: 1.25, firefox: 1.25, webkit: 2};
 
+// Loads alternate between the two ratios, so that the machine's noise falls
+// on both alike; each browser's first load (its first WebGL context, cold)
+// is left out; the ratio is the median of the pairs'.
+const PAIRS = 9;
+
 async function engineFigures(name) {
-  const scaled = await launch(name, {scale: SECOND_RATIO[name]});
-  let scaledFirstFrames;
-  try {
-    scaledFirstFrames = await firstFramesIn(scaled);
-  } finally {
-    await scaled.close();
-  }
   const browser = await launch(name);
+  const scaled = await launch(name, {scale: SECOND_RATIO[name]});
   try {
-    const firstFrames = await firstFramesIn(browser);
+    await firstFrame(browser);
+    await firstFrame(scaled);
+    const firstFrames = [];
+    const scaledFirstFrames = [];
+    for (let i = 0; i < PAIRS; ++i) {
+      firstFrames.push(await firstFrame(browser));
+      scaledFirstFrames.push(await firstFrame(scaled));
+    }
     const e = await EditorPage.open(browser, urlOf(server));
     await hermiteAtHundred(e);
     const batches = [];
@@ -240,8 +251,10 @@ async function engineFigures(name) {
       }, 100));
     }
     await e.close();
-    return {firstFrames, scaledFirstFrames, frame: median(batches), batches};
+    const pairRatio = median(scaledFirstFrames.map((time, i) => time / firstFrames[i]));
+    return {firstFrames, scaledFirstFrames, pairRatio, frame: median(batches), batches};
   } finally {
+    await scaled.close();
     await browser.close();
   }
 }
@@ -254,9 +267,10 @@ if (process.env.HERMITE_BENCH_ENGINES !== '0') {
   for (const [name, figures] of Object.entries(engines)) {
     const first = median(figures.firstFrames);
     const scaledFirst = median(figures.scaledFirstFrames);
-    console.log(`  ${name}: first frame median ${first.toFixed(0)} ms (of ${list(figures.firstFrames, 0)}), ` +
-                `at ${SECOND_RATIO[name]} ${scaledFirst.toFixed(0)} ms (of ${list(figures.scaledFirstFrames, 0)}), ` +
-                `ratio ${(scaledFirst / first).toFixed(2)} (target <= 1.10); Hermite frame at 100 points, ` +
+    console.log(`  ${name}: first frame, ${PAIRS} loads alternating: median ${first.toFixed(0)} ms ` +
+                `(of ${list(figures.firstFrames, 0)}), at ${SECOND_RATIO[name]} ${scaledFirst.toFixed(0)} ms ` +
+                `(of ${list(figures.scaledFirstFrames, 0)}), median of the pairs' ratios ` +
+                `${figures.pairRatio.toFixed(2)} (target <= 1.10); Hermite frame at 100 points, ` +
                 `batches of 100 hover frames drawn through: median ${figures.frame.toFixed(2)} ms ` +
                 `(of ${list(figures.batches, 2)})`);
   }

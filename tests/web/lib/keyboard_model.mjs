@@ -83,6 +83,10 @@ export function keyboardModel(e, size) {
     // area, Enter picks up that one, or the first placed that is
     // picked up there.
     async page(key, title) {
+      // A "Clear" just chosen is carried out by the next frame, which says
+      // so: under load it can come after the key, so the key waits for it,
+      // as a person's next key comes frames later.
+      await e.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
       const count = (await points()).length;
       await e.key(key);
       if (!count) return 1;

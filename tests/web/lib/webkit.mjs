@@ -252,6 +252,15 @@ export class WebKitPage extends Document {
 
   async goto(url) {
     await this.within(() => this.call('POST', `${this.session}/url`, {url}));
+    // Under load, WebKit now and then drops a navigation that a service
+    // worker answers from its cache while it starts (offline): the window
+    // stays on about:blank with no error. The navigation is asked once more.
+    const current = () => this.call('POST', `${this.session}/execute/sync`, {script: 'return location.href', args: []});
+    for (let attempt = 1; attempt <= 3 && url !== 'about:blank' && (await current()) === 'about:blank'; ++attempt) {
+      process.stderr.write(`WebKit stayed on about:blank for ${url}; navigating again (${attempt})\n`);
+      await sleep(2000);
+      await this.within(() => this.call('POST', `${this.session}/url`, {url}));
+    }
     this.frames = [];
     this.context = null;
     await this.watch();
