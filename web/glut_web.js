@@ -120,8 +120,8 @@ mergeInto(LibraryManager.library, {
       var ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
       WebGlut.ratio = ratio;
       var canvas = WebGlut.canvas;
-      canvas.style.width = Math.max(1, Math.floor(width * ratio + 1e-6)) / ratio + 'px';
-      canvas.style.height = Math.max(1, Math.floor(height * ratio + 1e-6)) / ratio + 'px';
+      canvas.style.width = Math.max(1, WebGlut.wholePixels(width)) / ratio + 'px';
+      canvas.style.height = Math.max(1, WebGlut.wholePixels(height)) / ratio + 'px';
       WebGlut.sizeBuffer(WebGlut.edgesSize());
       if (WebGlut.observer) {
         // Observed anew, it reports at the next frame even a size that
@@ -134,13 +134,17 @@ mergeInto(LibraryManager.library, {
     // Where the engine cannot tell (WebKit, older engines): the canvas's
     // edges rounded to device pixels, as engines place them.
     edgesSize: function() {
-      var ratio = WebGlut.ratio;
       var box = WebGlut.canvas.getBoundingClientRect();
       if (!box.width || !box.height) {  // not laid out
-        return [Math.floor(WebGlut.width * ratio + 1e-6), Math.floor(WebGlut.height * ratio + 1e-6)];
+        return [WebGlut.wholePixels(WebGlut.width), WebGlut.wholePixels(WebGlut.height)];
       }
       var pixel = WebGlut.pixelEdge;
       return [pixel(box.left + box.width) - pixel(box.left), pixel(box.top + box.height) - pixel(box.top)];
+    },
+
+    // The whole device pixels that `css` CSS pixels hold.
+    wholePixels: function(css) {
+      return Math.floor(css * WebGlut.ratio + 1e-6);
     },
 
     // The device pixel edge that engines put a box's edge at, `css` CSS
