@@ -89,15 +89,35 @@ use_test_display
 stage "making a Wine prefix"
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
-WINEPREFIX=$(mktemp -d /tmp/hermite-wine-XXXXXX)
+WINEPREFIX=
 # No Mono or Gecko installer dialogs, no Wine diagnostics on the console, and
 # no menu entries: Wine's menu builder would copy the installer's Start-menu
 # shortcut into the desktop's own menu, outside the private prefix.
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-EXIT_COMMANDS+=('"$WINESERVER" -k 2>/dev/null' 'rm -rf "$WINEPREFIX"')
-# Its 32-bit half is not installed: wineboot says so, and that is all.
-"$WINE" wineboot -i >/dev/null 2>&1 || true
-"$WINESERVER" -w
+EXIT_COMMANDS+=('[ -z "$WINEPREFIX" ] || "$WINESERVER" -k 2>/dev/null' '[ -z "$WINEPREFIX" ] || rm -rf "$WINEPREFIX" "$WINEPREFIX.log"')
+
+# A prefix is made when a Windows program runs in it: cmd answers. Its
+# 32-bit half is not installed, which wineboot says, and that is all.
+make_wine_prefix() {
+    WINEPREFIX=$(mktemp -d /tmp/hermite-wine-XXXXXX)
+    "$WINE" wineboot -i >"$WINEPREFIX.log" 2>&1 || true
+    "$WINESERVER" -w
+    "$WINE" cmd.exe /c echo ready 2>>"$WINEPREFIX.log" | tr -d '\r' | grep -qx ready
+}
+# A failed start is shown, not hidden in the tests' time-outs; one more
+# try in a new prefix, as a first start on a loaded machine can fail.
+if ! make_wine_prefix; then
+    echo "Wine could not make a prefix in $WINEPREFIX; it said:" >&2
+    sed 's/^/  /' "$WINEPREFIX.log" >&2
+    "$WINESERVER" -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.log"
+    if ! make_wine_prefix; then
+        echo "Wine could not make a prefix a second time, in $WINEPREFIX; it said:" >&2
+        sed 's/^/  /' "$WINEPREFIX.log" >&2
+        exit 1
+    fi
+fi
+rm -f "$WINEPREFIX.log"
 # One server for the whole run: by default it begins to shut down after
 # three idle seconds, and a Wine command started while it does so can fail.
 # A pause that long between two tests on a loaded machine must not change

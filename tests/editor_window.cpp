@@ -28,7 +28,8 @@ EditorWindow::EditorWindow(XSession& x, std::vector<std::string> command, millis
     process_ = std::make_unique<EditorProcess>(command);
     const Window window = x_.waitForWindow(FIRST_TITLE, startTimeout, true);
     if (window == 0) {
-        ADD_FAILURE() << "no editor window appeared";
+        // What it printed says why, as under Wine, whose start can fail.
+        ADD_FAILURE() << "no editor window appeared; its console said: \"" << process_->consoleOutput() << "\"";
         return;
     }
     window_ = window;
