@@ -99,19 +99,23 @@ EXIT_COMMANDS+=('[ -z "$WINEPREFIX" ] || "$WINESERVER" -k 2>/dev/null' '[ -z "$W
 # A prefix is made when a Windows program runs in it: cmd answers. Its
 # 32-bit half is not installed, which wineboot says, and that is all.
 make_wine_prefix() {
-    WINEPREFIX=$(mktemp -d /tmp/hermite-wine-XXXXXX)
+    WINEPREFIX=$(mktemp -d "$1/hermite-wine-XXXXXX")
     "$WINE" wineboot -i >"$WINEPREFIX.log" 2>&1 || true
     "$WINESERVER" -w
     "$WINE" cmd.exe /c echo ready 2>>"$WINEPREFIX.log" | tr -d '\r' | grep -qx ready
+    local answered=$?
+    # The server it started must be gone before a persistent one starts.
+    "$WINESERVER" -w
+    return $answered
 }
 # A failed start is shown, not hidden in the tests' time-outs; one more
-# try in a new prefix, as a first start on a loaded machine can fail.
-if ! make_wine_prefix; then
+# try in a new prefix outside /tmp, in case /tmp is what failed.
+if ! make_wine_prefix /tmp; then
     echo "Wine could not make a prefix in $WINEPREFIX; it said:" >&2
     sed 's/^/  /' "$WINEPREFIX.log" >&2
     "$WINESERVER" -k 2>/dev/null || true
     rm -rf "$WINEPREFIX" "$WINEPREFIX.log"
-    if ! make_wine_prefix; then
+    if ! make_wine_prefix "$WINDOWS_DIR"; then
         echo "Wine could not make a prefix a second time, in $WINEPREFIX; it said:" >&2
         sed 's/^/  /' "$WINEPREFIX.log" >&2
         exit 1
