@@ -1,6 +1,6 @@
 #include "editor/editor.h"
 
-#include <cstdio>
+#include <charconv>
 
 EditorState editor;
 
@@ -64,6 +64,13 @@ void recordWindowSize(EditorState& state, int width, int height) {
     state.windowHeight = height;
 }
 
+// std::to_chars writes exactly what "%d %d" would, without printf's float
+// and wide-character machinery, which was most of the web build's program.
 int formatTitle(char (&title)[TITLE_CAPACITY], int x, int y) {
-    return std::snprintf(title, sizeof title, "%d %d", x, y);
+    char* const last = title + TITLE_CAPACITY - 1;  // the terminator's place
+    char* end = std::to_chars(title, last, x).ptr;
+    *end++ = ' ';
+    end = std::to_chars(end, last, y).ptr;
+    *end = '\0';
+    return static_cast<int>(end - title);
 }
