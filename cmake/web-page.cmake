@@ -24,7 +24,7 @@ target_link_options(hermite-editor PRIVATE
   "SHELL:-s TEXTDECODER=2"
   -Oz)
 
-set(page_files page.js style.css)
+set(page_files style.css)
 set(page_outputs)
 foreach(file ${page_files})
   add_custom_command(
@@ -50,11 +50,28 @@ hermite_icon_png(${HERMITE_SITE_DIR}/icon-maskable-512.png 512 MASKABLE)
 list(APPEND page_outputs ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/favicon.png
      ${HERMITE_SITE_DIR}/icon-192.png ${HERMITE_SITE_DIR}/icon-512.png ${HERMITE_SITE_DIR}/icon-maskable-512.png)
 
+# Every language but English, which is in the page itself: one script each,
+# from its table in web/lang/, loaded only by a page that speaks it.
+file(GLOB language_tables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/lang/*.json)
+foreach(table ${language_tables})
+  get_filename_component(tag ${table} NAME_WE)
+  if(NOT tag STREQUAL "en")
+    add_custom_command(
+      OUTPUT ${HERMITE_SITE_DIR}/lang-${tag}.js
+      COMMAND ${CMAKE_COMMAND} -DTABLE=${table} -DOUTPUT=${HERMITE_SITE_DIR}/lang-${tag}.js
+              -P ${PROJECT_SOURCE_DIR}/cmake/web-language.cmake
+      DEPENDS ${table} ${PROJECT_SOURCE_DIR}/cmake/web-language.cmake
+      VERBATIM)
+    list(APPEND page_outputs ${HERMITE_SITE_DIR}/lang-${tag}.js)
+  endif()
+endforeach()
+
 # Last, the files that name the others by this build's hash: the two pages,
-# the manifest and the service worker.
-set(site_templates index.html embed.html manifest.webmanifest sw.js)
+# the manifest and the service worker; and page.js, which holds the English
+# words its scripts say and the other languages' names.
+set(site_templates index.html embed.html manifest.webmanifest sw.js page.js)
 set(site_outputs)
-set(site_sources ${PROJECT_SOURCE_DIR}/web/content-security-policy.txt)
+set(site_sources ${PROJECT_SOURCE_DIR}/web/content-security-policy.txt ${PROJECT_SOURCE_DIR}/web/lang/en.json)
 foreach(file ${site_templates})
   list(APPEND site_outputs ${HERMITE_SITE_DIR}/${file})
   list(APPEND site_sources ${PROJECT_SOURCE_DIR}/web/${file})
@@ -62,6 +79,7 @@ endforeach()
 add_custom_command(
   OUTPUT ${site_outputs}
   COMMAND ${CMAKE_COMMAND} -DSITE=${HERMITE_SITE_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}/web
+          -DNODE=${CMAKE_CROSSCOMPILING_EMULATOR} -DEMSCRIPTEN_ROOT=${EMSCRIPTEN_ROOT_PATH}
           -P ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
   DEPENDS hermite-editor ${page_outputs} ${site_sources} ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
   COMMENT "Naming the web page's build by its contents"

@@ -5,8 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 # others, from their templates in web/: the pages ask for each file with
 # ?v=<that hash>, so a host may let browsers keep them for long, and the
 # service worker precaches them under a cache of that name.
-#   cmake -DSITE=<the folder> -DSOURCE=<web/> -P cmake/web-site.cmake
-set(generated index.html embed.html manifest.webmanifest sw.js)
+#   cmake -DSITE=<the folder> -DSOURCE=<web/> -DNODE=<node> -DEMSCRIPTEN_ROOT=<its folder>
+#         -P cmake/web-site.cmake
+set(generated index.html embed.html manifest.webmanifest sw.js page.js)
 
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
 list(REMOVE_ITEM files ${generated})
@@ -23,7 +24,7 @@ endforeach()
 # Everything else a generated file is made of: the policy written into the
 # pages, and this script. A build that changes only one of them must have a
 # new name too, or installed copies would never see it.
-foreach(input ${SOURCE}/content-security-policy.txt ${CMAKE_CURRENT_LIST_FILE})
+foreach(input ${SOURCE}/content-security-policy.txt ${SOURCE}/lang/en.json ${CMAKE_CURRENT_LIST_FILE})
   file(SHA256 ${input} sum)
   get_filename_component(name ${input} NAME)
   string(APPEND digest "${name} ${sum}\n")
@@ -44,6 +45,51 @@ foreach(name ${files})
   string(APPEND FILES ", '${name}?v=${VERSION}'")
 endforeach()
 
+# For page.js: the languages that have a script here, and the English of
+# every message its scripts say (the page's own words are in the pages).
+set(LANGUAGES "")
+foreach(name ${files})
+  if(name MATCHES "^lang-(.+)\\.js$")
+    list(APPEND LANGUAGES "'${CMAKE_MATCH_1}'")
+  endif()
+endforeach()
+list(JOIN LANGUAGES ", " LANGUAGES)
+file(READ ${SOURCE}/lang/en.json english)
+string(JSON count LENGTH "${english}")
+math(EXPR last "${count} - 1")
+set(ENGLISH "{\n")
+foreach(index RANGE ${last})
+  string(JSON key MEMBER "${english}" ${index})
+  if(key MATCHES "^(status|list|fault)\\.")
+    string(JSON type TYPE "${english}" ${key})
+    string(JSON value GET "${english}" ${key})
+    if(type STREQUAL "STRING")
+      string(REPLACE "\\" "\\\\" value "${value}")
+      string(REPLACE "'" "\\'" value "${value}")
+      set(value "'${value}'")
+    else()
+      # A plural message's object, on one line.
+      string(REGEX REPLACE "\n *" "" value "${value}")
+    endif()
+    string(APPEND ENGLISH "  '${key}': ${value},\n")
+  endif()
+endforeach()
+string(APPEND ENGLISH "}")
+
 foreach(name ${generated})
   configure_file(${SOURCE}/${name} ${SITE}/${name} @ONLY)
 endforeach()
+
+# page.js blocks nothing, but it is on every visit's path and in the
+# weight: without its comments and spaces, as Emscripten's own minifier
+# gives the program's script.
+if(NOT DEFINED ENV{NODE_PATH})
+  set(ENV{NODE_PATH} /usr/share/nodejs)
+endif()
+execute_process(
+  COMMAND ${NODE} ${EMSCRIPTEN_ROOT}/tools/acorn-optimizer.js ${SITE}/page.js minifyWhitespace
+  OUTPUT_VARIABLE minified RESULT_VARIABLE failed ERROR_VARIABLE error)
+if(failed)
+  message(FATAL_ERROR "page.js could not be minified: ${error}")
+endif()
+file(WRITE ${SITE}/page.js "${minified}")

@@ -81,12 +81,9 @@ mergeInto(LibraryManager.library, {
               max: HEAPF64[at + 4], points: points};
     },
 
-    say: function(text) {
-      if (WebAccess.status) WebAccess.status.textContent = text;
-    },
-
-    plural: function(count, word) {
-      return count + ' ' + word + (count == 1 ? '' : 's');
+    // Said in the page's language (page.js), with the numbers given.
+    say: function(key, values) {
+      Module['say'](WebAccess.status, key, values);
     },
 
     // The marker shows while the area has the keyboard's focus.
@@ -270,16 +267,16 @@ mergeInto(LibraryManager.library, {
         // picked up must still be there.
         var picked = before.selected >= 0 && before.selected < state.count ? before.points[before.selected] : null;
         if (button == 0 && state.count > before.count) {
-          WebAccess.say('Point ' + state.count + ' placed at ' + x + ', ' + y + '.');
+          WebAccess.say('status.placed', {n: state.count, x: x, y: y});
         } else if (picked) {
           WebAccess.held = {index: before.selected, x: picked[0], y: picked[1], byKeys: false, putBack: false};
-          WebAccess.say('Point ' + (before.selected + 1) + ' picked up at ' + picked[0] + ', ' + picked[1] + '.');
+          WebAccess.say('status.pickedUp', {n: before.selected + 1, x: picked[0], y: picked[1]});
         } else if (button == 0 && before.heldSelection == -1 && before.count >= before.max) {
-          WebAccess.say('No point placed: the editor holds ' + before.max + ' points, its most.');
+          WebAccess.say('status.full', {count: before.max});
         } else if (button == 0) {
           // A selection left from before a clear, until the pointer moves
           // (the editor's own rule).
-          WebAccess.say('No point placed: move the pointer first.');
+          WebAccess.say('status.moveFirst');
         }
         return;
       }
@@ -289,8 +286,7 @@ mergeInto(LibraryManager.library, {
         clearTimeout(WebAccess.movedTimer);
         if (held.index >= state.count) return;
         var to = state.points[held.index];
-        WebAccess.say('Point ' + (held.index + 1) + (held.putBack ? ' put back at ' : ' dropped at ') +
-                      to[0] + ', ' + to[1] + '.');
+        WebAccess.say(held.putBack ? 'status.putBack' : 'status.dropped', {n: held.index + 1, x: to[0], y: to[1]});
       }
     },
 
@@ -304,7 +300,7 @@ mergeInto(LibraryManager.library, {
       if (from && from[0] == to[0] && from[1] == to[1]) return;
       clearTimeout(WebAccess.movedTimer);
       WebAccess.movedTimer = setTimeout(function() {
-        WebAccess.say('Point ' + (held.index + 1) + ' moved to ' + to[0] + ', ' + to[1] + '.');
+        WebAccess.say('status.moved', {n: held.index + 1, x: to[0], y: to[1]});
       }, WebAccess.MOVED_QUIET_MS);
     },
 
@@ -314,16 +310,12 @@ mergeInto(LibraryManager.library, {
       var landing = WebAccess.landing;
       if (landing >= 0) {
         var to = state.points[landing];
-        var text = 'On point ' + (landing + 1) + ' of ' + state.count + ', at ' + to[0] + ', ' + to[1];
-        if (!WebGlut.inside(to[0], to[1])) {
-          text += ', outside the drawing area';
-        } else if (index >= 0 && index != landing) {
-          text += ', where point ' + (index + 1) + ' is picked up first';
-        }
-        WebAccess.say(text + '.');
+        var values = {n: landing + 1, count: state.count, x: to[0], y: to[1], first: index + 1};
+        WebAccess.say(!WebGlut.inside(to[0], to[1]) ? 'status.onOutside'
+                      : index >= 0 && index != landing ? 'status.onBehind' : 'status.on', values);
       } else if (index >= 0 && index != WebAccess.onPoint) {
         var at = state.points[index];
-        WebAccess.say('On point ' + (index + 1) + ' of ' + state.count + ', at ' + at[0] + ', ' + at[1] + '.');
+        WebAccess.say('status.on', {n: index + 1, count: state.count, x: at[0], y: at[1]});
       }
       WebAccess.onPoint = index;
     },
@@ -332,10 +324,9 @@ mergeInto(LibraryManager.library, {
       var before = WebAccess.state;
       var state = WebAccess.observe();
       if (value == WebAccess.MODE_HERMITE && state.mode == WebAccess.MODE_HERMITE) {
-        WebAccess.say(state.count >= 2 ? 'Hermite: a curve through ' + state.count + ' points.'
-                                       : 'Hermite: the curve shows once there are two points.');
+        WebAccess.say(state.count >= 2 ? 'status.hermite' : 'status.hermiteWaiting', {count: state.count});
       } else if (value == WebAccess.MODE_CLEAR && state.mode == WebAccess.MODE_CLEAR) {
-        WebAccess.say('Clear: ' + WebAccess.plural(before.count, 'point') + ' removed.');
+        WebAccess.say('status.cleared', {count: before.count});
       }
     },
 
@@ -361,15 +352,20 @@ mergeInto(LibraryManager.library, {
         return;
       }
       WebAccess.shownList = state;
-      var curve = state.mode == WebAccess.MODE_HERMITE ? (state.count >= 2 ? 'The curve is shown.' : 'The curve shows once there are two points.')
-                                  : 'No curve.';
-      WebAccess.curveLine.textContent = (state.count ? WebAccess.plural(state.count, 'point') : 'No points') + '. ' + curve;
+      var say = Module['say'];
+      var curve = state.mode != WebAccess.MODE_HERMITE ? 'list.noCurve'
+                  : state.count >= 2 ? 'list.curveShown' : 'list.curveWaiting';
+      say(WebAccess.curveLine, 'list.summary',
+          {points: state.count ? ['list.count', {count: state.count}] : ['list.none'], curve: [curve]});
       var items = WebAccess.items;
       while (items.length > state.count) items.pop().remove();
       for (var i = 0; i < state.count; ++i) {
-        var text = 'Point ' + (i + 1) + ': ' + state.points[i][0] + ', ' + state.points[i][1];
+        var point = state.points[i];
         if (i >= items.length) items.push(WebAccess.list.appendChild(document.createElement('li')));
-        if (items[i].textContent != text) items[i].textContent = text;
+        if (items[i].point != point[0] + ',' + point[1]) {
+          items[i].point = point[0] + ',' + point[1];
+          say(items[i], 'list.item', {n: i + 1, x: point[0], y: point[1]});
+        }
       }
     },
   },

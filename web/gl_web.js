@@ -34,15 +34,15 @@ mergeInto(LibraryManager.library, {
     onRestored: null,
     onFailure: null,
 
-    // Makes the context and the program; returns null, or what went wrong.
+    // Makes the context and the program; returns null, or what went wrong:
+    // a message's key and its values, for the page to say.
     open: function(canvas, onRestored, onFailure) {
       var gl = canvas.getContext('webgl', {
         antialias: false, alpha: false, depth: false, stencil: false, premultipliedAlpha: false,
         preserveDrawingBuffer: false,
       });
       if (!gl) {
-        return 'This browser cannot draw the editor: WebGL is turned off or not available here. ' +
-               'Turn on hardware acceleration or WebGL in the browser\'s settings, or try another browser.';
+        return ['fault.noWebGL'];
       }
       WebGl.gl = gl;
       WebGl.onRestored = onRestored;
@@ -84,8 +84,7 @@ mergeInto(LibraryManager.library, {
       // Once, at start-up: a failed compile shows in the link status.
       if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
         var log = gl.getProgramInfoLog(program) || 'no log';
-        return 'This browser could not prepare the editor\'s drawing (its WebGL shaders failed: ' + log +
-               '). Try another browser, or turn on hardware acceleration in its settings.';
+        return ['fault.shaders', {log: log}];
       }
       gl.useProgram(program);
       WebGl.transform = gl.getUniformLocation(program, 'transform');

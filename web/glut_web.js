@@ -68,8 +68,9 @@ mergeInto(LibraryManager.library, {
       return document.getElementById(id);
     },
 
-    fail: function(text) {
-      if (typeof Module['showFailure'] == 'function') Module['showFailure'](text);
+    // What went wrong, as a message's key and values, said by the page.
+    fail: function(failure) {
+      if (typeof Module['showFailure'] == 'function') Module['showFailure'](failure[0], failure[1]);
     },
 
     open: function(title, width, height) {
@@ -84,7 +85,7 @@ mergeInto(LibraryManager.library, {
       WebGlut.chosenWidth = width;
       WebGlut.chosenHeight = height;
       if (!WebGlut.canvas || !WebGlut.menu) {
-        WebGlut.fail('The page lacks the editor\'s canvas or menu.');
+        WebGlut.fail(['fault.page']);
         return false;
       }
       WebGlut.setSize(width, height);
@@ -763,6 +764,8 @@ mergeInto(LibraryManager.library, {
     item.setAttribute('role', 'menuitem');
     item.tabIndex = -1;
     item.dataset.value = String(value);
+    // The editor's own words, in English on every page.
+    item.lang = 'en';
     item.textContent = UTF8ToString(label);
     WebGlut.element('menu').appendChild(item);
   },

@@ -5,21 +5,147 @@
 // keeps the site for offline use. Kept in a file of its own so the Content-Security-Policy can
 // forbid inline script. Whatever goes wrong, loading or later, gives one
 // clear message on the page and nothing thrown.
+//
+// It also gives the page its words in the visitor's language: the one a
+// `lang` (or `locale`) parameter of the address names, else the first of
+// the browser's languages that the page has, else English. English is in
+// the page itself; another language is a script, lang-<tag>.js, loaded
+// beside the program, which hands its table to Module.translation. Until
+// it arrives the page speaks English, and says so in <html lang>.
 'use strict';
 
-function showFailure(text) {
+// The languages the page has, besides English (one lang-<tag>.js each).
+var LANGUAGES = [@LANGUAGES@];
+
+// The page's own words that its scripts say, from web/lang/en.json; the
+// ones in the page are in the page. A message is text with {name}
+// placeholders and <b> and <kbd> marks; a count's message has one text for
+// each plural category, chosen by {count}.
+var ENGLISH = @ENGLISH@;
+// The editor's own words, the same on every platform and in every
+// language: said as English wherever they stand.
+var EDITOR_WORDS = {hermite: 'Hermite', clear: 'Clear'};
+
+var words = {lang: 'en', table: ENGLISH, plural: null, number: null};
+// What each element last said, to say it again when the language arrives.
+var said = [];
+
+// The offered language for a tag (pt_br is pt-BR): the same tag, else the
+// same language in the same script (fr-CA is French; zh-TW, written in
+// Traditional characters, is not zh-Hans); null for a tag that is not
+// valid or a language not offered.
+function offeredLanguage(tag) {
+  var wanted;
+  try {
+    wanted = new Intl.Locale(String(tag).replace(/_/g, '-'));
+  } catch (error) {
+    return null;
+  }
+  var offered = ['en'].concat(LANGUAGES);
+  var i;
+  for (i = 0; i < offered.length; ++i) {
+    if (offered[i].toLowerCase() == wanted.toString().toLowerCase()) return offered[i];
+  }
+  wanted = wanted.maximize();
+  for (i = 0; i < offered.length; ++i) {
+    var other = new Intl.Locale(offered[i]).maximize();
+    if (other.language == wanted.language && other.script == wanted.script) return offered[i];
+  }
+  return null;
+}
+
+// The address's choice first, then the browser's, each in order; else English.
+function chooseLanguage(search, preferred) {
+  var query = new URLSearchParams(search);
+  var tags = [query.get('lang'), query.get('locale')].concat(preferred || []);
+  for (var i = 0; i < tags.length; ++i) {
+    var found = tags[i] && offeredLanguage(tags[i]);
+    if (found) return found;
+  }
+  return 'en';
+}
+
+function format(lang) {
+  words.plural = new Intl.PluralRules(lang);
+  words.number = new Intl.NumberFormat(lang, {useGrouping: false});
+}
+
+// The message as nodes: numbers in the language's digits, the editor's
+// words marked as English, <b> and <kbd> as themselves; nothing is parsed
+// as HTML.
+function render(key, values) {
+  values = values || {};
+  var message = words.table[key] || ENGLISH[key] || '';
+  if (typeof message == 'object') message = message[words.plural.select(values.count)] || message.other;
+  var parents = [document.createDocumentFragment()];
+  message.split(/(<\/?(?:b|kbd)>|\{\w+\})/).forEach(function(part, i) {
+    var parent = parents[parents.length - 1];
+    if (i % 2 == 0) {
+      if (part) parent.appendChild(document.createTextNode(part));
+    } else if (part.charAt(1) == '/') {
+      if (parents.length > 1) parents.pop();
+    } else if (part.charAt(0) == '<') {
+      parents.push(parent.appendChild(document.createElement(part.slice(1, -1))));
+    } else if (part.slice(1, -1) in EDITOR_WORDS) {
+      var word = parent.appendChild(document.createElement('span'));
+      word.lang = 'en';
+      word.textContent = EDITOR_WORDS[part.slice(1, -1)];
+    } else {
+      // A value is a number, a text, or a message of its own: [key, values].
+      var value = values[part.slice(1, -1)];
+      parent.appendChild(Array.isArray(value) ? render(value[0], value[1]) : document.createTextNode(
+        typeof value == 'number' ? words.number.format(value) : value));
+    }
+  });
+  return parents[0];
+}
+
+// Says the message in the element, in place of what it held.
+function say(element, key, values) {
+  if (!element) return;
+  said = said.filter(function(entry) { return entry[0] != element; });
+  said.push([element, key, values]);
+  element.textContent = '';
+  element.appendChild(render(key, values));
+}
+
+// A table has arrived: the page's words are said in it, and so is
+// whatever the scripts said; a word it lacks stays English, and says so.
+function translate(lang, table) {
+  words.table = table;
+  format(lang);
+  var marked = document.querySelectorAll('[data-l10n],[data-l10n-label]');
+  for (var i = 0; i < marked.length; ++i) {
+    var element = marked[i];
+    var key = element.getAttribute('data-l10n');
+    if (key) {
+      if (table[key]) say(element, key);
+      else element.lang = 'en';
+    }
+    key = element.getAttribute('data-l10n-label');
+    if (key && table[key]) element.setAttribute('aria-label', render(key).textContent);
+  }
+  said.slice().forEach(function(entry) { say(entry[0], entry[1], entry[2]); });
+  document.documentElement.lang = lang;
+  document.documentElement.dir = table['@dir'] == 'rtl' ? 'rtl' : 'ltr';
+}
+
+function showFailure(key, values) {
   var message = document.getElementById('message');
   var canvas = document.getElementById('canvas');
   if (canvas) canvas.hidden = true;
   if (message) {
-    message.textContent = text;
+    say(message, key, values);
     message.hidden = false;
   }
 }
 
+format('en');
+
 var Module = {
   canvas: document.getElementById('canvas'),
   showFailure: showFailure,
+  say: say,
 };
 
 (function() {
@@ -29,7 +155,7 @@ var Module = {
   var programFile = program.split('?')[0];
   // The error still reaches the console, for whoever looks into it.
   var stopped = function() {
-    showFailure('The editor stopped unexpectedly. Reload the page to start again.');
+    showFailure('fault.stopped');
   };
   // The program's errors: thrown from its script, or a trap in its
   // compiled code, which browsers report from a wasm: address.
@@ -40,10 +166,21 @@ var Module = {
   });
   window.addEventListener('unhandledrejection', stopped);
 
+  // The language's script, beside the program and never in its way: a
+  // script, not a fetch, so that a page opened from a file speaks it too.
+  var lang = chooseLanguage(location.search, navigator.languages || [navigator.language]);
+  if (lang != 'en') {
+    Module.translation = function(table) {
+      delete Module.translation;
+      translate(lang, table);
+    };
+    var language = document.createElement('script');
+    language.src = new URL('lang-' + lang + '.js' + self.search, self).href;
+    document.head.appendChild(language);
+  }
+
   if (location.protocol == 'file:') {
-    showFailure('The editor cannot start from a file on disk, as browsers do not let a page load its program ' +
-                'from there. Serve this folder with any web server (for example: python3 -m http.server in it) ' +
-                'and open it through that.');
+    showFailure('fault.file');
     return;
   }
   if ('serviceWorker' in navigator && typeof PerformanceObserver == 'function') {
@@ -72,7 +209,6 @@ var Module = {
       document.body.appendChild(script);
     })
     .catch(function(error) {
-      showFailure('The editor could not be loaded: its program file, hermite-editor.wasm, did not arrive (' +
-                  error.message + '). Reload the page; if this stays, the site is missing that file.');
+      showFailure('fault.program', {error: error.message});
     });
 })();

@@ -1,0 +1,147 @@
+// The page's words in every language, checked without a browser: each
+// language's table in web/lang/ against English's (the same messages, the
+// same placeholders and marks, every plural category its language has),
+// the English pages against English's table, the translators' guide
+// against both, and counts that must read right in Russian and Arabic.
+import assert from 'node:assert/strict';
+import {readdirSync, readFileSync} from 'node:fs';
+import {describe, test} from 'node:test';
+
+const LANG = new URL('../../web/lang/', import.meta.url);
+const read = (url) => readFileSync(url, 'utf8');
+const table = (tag) => JSON.parse(read(new URL(`${tag}.json`, LANG)));
+const ENGLISH = table('en');
+const TAGS = readdirSync(LANG).filter((name) => name.endsWith('.json')).map((name) => name.slice(0, -5))
+  .filter((tag) => tag !== 'en');
+const CATEGORIES = ['zero', 'one', 'two', 'few', 'many', 'other'];
+// A table's own settings, beside its messages.
+const SETTINGS = {'@dir': ['ltr', 'rtl']};
+
+const placeholders = (text) => (text.match(/\{\w+\}/g) || []).sort();
+const marks = (text) => text.match(/<\/?[^>]*>/g) || [];
+const forms = (message) => (typeof message === 'string' ? [message] : Object.values(message));
+
+// The editor's words stand as English; numbers as the language writes them.
+function render(tag, message, values) {
+  const text = typeof message === 'string' ? message : message[new Intl.PluralRules(tag).select(values.count)];
+  const number = new Intl.NumberFormat(tag, {useGrouping: false});
+  return text.replace(/\{(\w+)\}/g, (_, name) => ({hermite: 'Hermite', clear: 'Clear'}[name] ??
+    (typeof values[name] === 'number' ? number.format(values[name]) : values[name])));
+}
+
+test('the languages the page offers', () => {
+  for (const tag of ['ar', 'de', 'es', 'fr', 'pt-BR', 'ru', 'zh-Hans']) assert.ok(TAGS.includes(tag), tag);
+  for (const tag of TAGS) assert.equal(Intl.getCanonicalLocales(tag)[0], tag, `${tag} is a canonical language tag`);
+});
+
+for (const tag of TAGS) {
+  describe(`${tag}'s table`, () => {
+    const words = table(tag);
+    const categories = new Intl.PluralRules(tag).resolvedOptions().pluralCategories;
+
+    test('has every message of English and nothing else but its settings', () => {
+      const own = Object.keys(words).filter((key) => !key.startsWith('@'));
+      assert.deepEqual(Object.keys(ENGLISH).filter((key) => !own.includes(key)), [], 'messages it lacks');
+      assert.deepEqual(own.filter((key) => !(key in ENGLISH)), [], 'messages English does not have');
+      for (const key of Object.keys(words).filter((key) => key.startsWith('@'))) {
+        assert.ok(SETTINGS[key], `${key} is no setting`);
+        assert.ok(SETTINGS[key].includes(words[key]), `${key} is ${words[key]}`);
+      }
+    });
+
+    test('keeps each message\'s placeholders and marks', () => {
+      for (const [key, english] of Object.entries(ENGLISH)) {
+        const message = words[key];
+        assert.equal(typeof message, typeof english, `${key} is a ${typeof english === 'string' ? 'text' : 'count'}`);
+        const wanted = placeholders(forms(english).at(-1));
+        for (const text of forms(message)) {
+          assert.equal(typeof text, 'string', `${key}: every form is a text`);
+          // A count's form may write its number as a word ("one", "two").
+          const own = placeholders(text);
+          if (typeof english === 'string' || text === message.other) {
+            assert.deepEqual(own, wanted, `${key}: the placeholders of "${text}"`);
+          } else {
+            assert.ok(own.every((name) => wanted.includes(name)), `${key}: the placeholders of "${text}"`);
+          }
+          assert.ok(!/[{}]/.test(text.replace(/\{\w+\}/g, '')), `${key}: a brace outside a placeholder in "${text}"`);
+          const ownMarks = marks(text);
+          assert.ok(ownMarks.every((mark) => /^<\/?(b|kbd)>$/.test(mark)), `${key}: only <b> and <kbd> in "${text}"`);
+          let open = 0;
+          for (const mark of ownMarks) {
+            open += mark[1] === '/' ? -1 : 1;
+            assert.ok(open >= 0 && open <= 1, `${key}: marks neither nest nor close unopened in "${text}"`);
+          }
+          assert.equal(open, 0, `${key}: every mark is closed in "${text}"`);
+        }
+      }
+    });
+
+    test('has each plural category of its language in every count', () => {
+      for (const [key, english] of Object.entries(ENGLISH)) {
+        if (typeof english === 'string') continue;
+        assert.deepEqual(Object.keys(words[key]).sort(), [...categories].sort(), `${key}'s categories`);
+        assert.ok(Object.keys(words[key]).every((name) => CATEGORIES.includes(name)));
+      }
+    });
+  });
+}
+
+test('English has one and other for each count, and each count takes {count}', () => {
+  for (const [key, message] of Object.entries(ENGLISH)) {
+    if (typeof message === 'string') continue;
+    assert.deepEqual(Object.keys(message).sort(), ['one', 'other'], key);
+    assert.ok(placeholders(message.other).includes('{count}'), key);
+  }
+});
+
+// The texts that an element holds in the English page, as its message.
+function marked(html) {
+  const found = new Map();
+  for (const [, , key, inner] of html.matchAll(/<(\w+)[^>]*\sdata-l10n="([^"]+)"[^>]*>([\s\S]*?)<\/\1>/g)) {
+    found.set(key, inner.replace(/\s+/g, ' ').trim());
+  }
+  for (const [tag] of html.matchAll(/<\w+[^>]*data-l10n-label="[^"]+"[^>]*>/g)) {
+    const key = /data-l10n-label="([^"]+)"/.exec(tag)[1];
+    found.set(key, /aria-label="([^"]+)"/.exec(tag)[1]);
+  }
+  return found;
+}
+
+for (const file of ['index.html', 'embed.html']) {
+  test(`${file} in English says what English's table says`, () => {
+    const html = read(new URL(`../../web/${file}`, import.meta.url)).replace(/&#39;|&apos;/g, '\'');
+    const found = marked(html);
+    assert.ok(found.size >= (file === 'index.html' ? 14 : 4), `${found.size} marked texts`);
+    for (const [key, text] of found) {
+      assert.ok(key in ENGLISH, `${file} marks ${key}, which English's table lacks`);
+      assert.equal(text, render('en', ENGLISH[key], {}), key);
+    }
+  });
+}
+
+test('the translators\' guide explains every message', () => {
+  const guide = read(new URL('../../docs/translating.md', import.meta.url));
+  for (const key of Object.keys(ENGLISH)) assert.ok(guide.includes(`\`${key}\``), `docs/translating.md names ${key}`);
+  for (const key of Object.keys(SETTINGS)) assert.ok(guide.includes(`\`${key}\``), `docs/translating.md names ${key}`);
+});
+
+// "Clear: N points removed." for the counts whose forms differ.
+const CLEARED = {
+  ru: {0: 'Clear: удалено 0 точек.', 1: 'Clear: удалена 1 точка.', 2: 'Clear: удалены 2 точки.',
+       3: 'Clear: удалены 3 точки.', 5: 'Clear: удалено 5 точек.', 11: 'Clear: удалено 11 точек.',
+       21: 'Clear: удалена 21 точка.', 100: 'Clear: удалено 100 точек.'},
+  ar: {0: 'Clear: لم تُزَل أي نقطة.', 1: 'Clear: أُزيلت نقطة واحدة.', 2: 'Clear: أُزيلت نقطتان.',
+       3: 'Clear: أُزيلت 3 نقاط.', 5: 'Clear: أُزيلت 5 نقاط.', 11: 'Clear: أُزيلت 11 نقطة.',
+       21: 'Clear: أُزيلت 21 نقطة.', 100: 'Clear: أُزيلت 100 نقطة.'},
+  en: {0: 'Clear: 0 points removed.', 1: 'Clear: 1 point removed.', 2: 'Clear: 2 points removed.',
+       21: 'Clear: 21 points removed.'},
+};
+
+for (const [tag, expected] of Object.entries(CLEARED)) {
+  test(`a clear's count reads right in ${tag}`, () => {
+    const words = tag === 'en' ? ENGLISH : table(tag);
+    for (const [count, text] of Object.entries(expected)) {
+      assert.equal(render(tag, words['status.cleared'], {count: Number(count)}), text, `${count} points`);
+    }
+  });
+}
