@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # others, from their templates in web/: the pages ask for each file with
 # ?v=<that hash>, so a host may let browsers keep them for long, and the
 # service worker precaches them under a cache of that name.
-#   cmake -DSITE=<the folder> -DSOURCE=<web/> -DNODE=<node> -DEMSCRIPTEN_ROOT=<its folder>
+#   cmake -DSITE=<the folder> -DSOURCE=<web/> [-DNODE=<node>] [-DEMSCRIPTEN_ROOT=<its folder>]
 #         -P cmake/web-site.cmake
 set(generated index.html embed.html manifest.webmanifest sw.js page.js)
 
@@ -83,6 +83,14 @@ endforeach()
 # page.js blocks nothing, but it is on every visit's path and in the
 # weight: without its comments and spaces, as Emscripten's own minifier
 # gives the program's script.
+# Without them given, the machine's own.
+if(NOT NODE)
+  find_program(NODE NAMES node nodejs REQUIRED)
+endif()
+if(NOT EMSCRIPTEN_ROOT)
+  execute_process(COMMAND em-config EMSCRIPTEN_ROOT OUTPUT_VARIABLE EMSCRIPTEN_ROOT OUTPUT_STRIP_TRAILING_WHITESPACE
+                  COMMAND_ERROR_IS_FATAL ANY)
+endif()
 if(NOT DEFINED ENV{NODE_PATH})
   set(ENV{NODE_PATH} /usr/share/nodejs)
 endif()

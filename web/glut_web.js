@@ -245,15 +245,17 @@ mergeInto(LibraryManager.library, {
     },
 
     // The largest drawing area the view holds with the frame around it and
-    // the frame's margin on every side.
+    // the frame's margin on every side: the margin on the side the page's
+    // text starts from, the right one on a page that reads right to left.
     room: function() {
       var box = WebGlut.frame.getBoundingClientRect();
       var canvas = WebGlut.canvas.getBoundingClientRect();
-      var margin = box.left + window.scrollX;
+      var view = document.documentElement;  // the view less its scrollbars, as openMenu keeps to
+      var margin = getComputedStyle(WebGlut.frame.parentNode).direction == 'rtl'
+                   ? view.clientWidth - box.right - window.scrollX : box.left + window.scrollX;
       var top = box.top + window.scrollY;
       var frameWidth = box.width - canvas.width;
       var frameHeight = box.height - canvas.height;
-      var view = document.documentElement;  // the view less its scrollbars, as openMenu keeps to
       return [Math.floor(view.clientWidth - 2 * margin - frameWidth),
               Math.floor(view.clientHeight - top - margin - frameHeight)];
     },

@@ -40,6 +40,8 @@ export const WEBKIT_CANNOT = {
   touch: 'no touch input reaches WebKitGTK here: the X server has no touch device, and WebDriver classic ' +
     'has no touch events',
   scriptBeforePage: 'WebDriver classic runs no script in a page before the page\'s own',
+  languages: 'WebKitGTK\'s MiniBrowser takes the person\'s languages from the system\'s locale, and this ' +
+    'machine has only C: it says en-US whatever LANG and LANGUAGE say',
 };
 
 // Launches one browser. `disableWebGL` starts it with WebGL turned off, as a
@@ -57,14 +59,16 @@ export const WEBKIT_CANNOT = {
 // `accessibility`, WebKit gives its accessibility tree over AT-SPI (the
 // others give theirs through their protocols). `windowed` starts Chromium
 // in a window on the X server, whose zoom keys work as a person's do.
+// `languages` are the person's languages, in order, as the browser's
+// settings give them to pages (Chromium and Firefox).
 export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light',
-                                    accessibility = false, windowed = false} = {}) {
+                                    accessibility = false, windowed = false, languages = null} = {}) {
   if (name === 'webkit') {
     const browser = await WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme, accessibility});
     browser.engine = name;
     return browser;
   }
-  const options = puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed});
+  const options = puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed, languages});
   // A loaded 2-core machine can take longer than puppeteer's 30 s to start
   // Firefox; one that never starts is tried once more with a fresh profile.
   for (let attempt = 1; ; attempt++) {
@@ -90,11 +94,12 @@ export async function launch(name, {disableWebGL = false, scrollbars = false, sc
 }
 
 // puppeteer's launch options for Chromium or Firefox, given a profile folder.
-function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed}) {
+function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed, languages}) {
   if (name === 'chromium') {
     const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars'),
                   `--force-device-scale-factor=${scale}`];
     if (disableWebGL) args.push('--disable-webgl', '--disable-3d-apis');
+    if (languages) args.push(`--accept-lang=${languages.join(',')}`, `--lang=${languages[0]}`);
     return (profile) => ({
       browser: 'chrome', executablePath: process.env.HERMITE_CHROMIUM || '/usr/bin/chromium',
       headless: !windowed, args: [...args, `--user-data-dir=${profile}`, ...(windowed ? ['--window-size=1000,800'] : [])],
@@ -107,6 +112,7 @@ function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed}) {
     if (!process.env.DISPLAY) throw new Error('Firefox runs in a window: set DISPLAY to the tests\' X server');
     const prefs = {...FIREFOX_PREFS, 'layout.css.devPixelsPerPx': String(scale)};
     if (scrollbars) prefs['widget.gtk.overlay-scrollbars.enabled'] = false;
+    if (languages) prefs['intl.accept_languages'] = languages.join(', ');
     if (disableWebGL) {
       delete prefs['webgl.force-enabled'];
       prefs['webgl.disabled'] = true;
