@@ -45,15 +45,24 @@ foreach(name ${files})
   string(APPEND FILES ", '${name}?v=${VERSION}'")
 endforeach()
 
-# For page.js: the languages that have a script here, and the English of
-# every message its scripts say (the page's own words are in the pages).
+# For page.js: the languages that have a script here, those that read right
+# to left, and the English of every message its scripts say (the page's own
+# words are in the pages).
 set(LANGUAGES "")
+set(RIGHT_TO_LEFT "")
 foreach(name ${files})
   if(name MATCHES "^lang-(.+)\\.js$")
-    list(APPEND LANGUAGES "'${CMAKE_MATCH_1}'")
+    set(tag ${CMAKE_MATCH_1})
+    list(APPEND LANGUAGES "'${tag}'")
+    file(READ ${SOURCE}/lang/${tag}.json table)
+    string(JSON dir ERROR_VARIABLE none GET "${table}" "@dir")
+    if(dir STREQUAL "rtl")
+      list(APPEND RIGHT_TO_LEFT "'${tag}'")
+    endif()
   endif()
 endforeach()
 list(JOIN LANGUAGES ", " LANGUAGES)
+list(JOIN RIGHT_TO_LEFT ", " RIGHT_TO_LEFT)
 file(READ ${SOURCE}/lang/en.json english)
 string(JSON count LENGTH "${english}")
 math(EXPR last "${count} - 1")

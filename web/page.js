@@ -14,8 +14,10 @@
 // it arrives the page speaks English, and says so in <html lang>.
 'use strict';
 
-// The languages the page has, besides English (one lang-<tag>.js each).
+// The languages the page has, besides English (one lang-<tag>.js each),
+// and those of them that read right to left.
 var LANGUAGES = [@LANGUAGES@];
+var RIGHT_TO_LEFT = [@RIGHT_TO_LEFT@];
 
 // The page's own words that its scripts say, from web/lang/en.json; the
 // ones in the page are in the page. A message is text with {name}
@@ -26,7 +28,7 @@ var ENGLISH = @ENGLISH@;
 // language: said as English wherever they stand.
 var EDITOR_WORDS = {hermite: 'Hermite', clear: 'Clear'};
 
-var words = {lang: 'en', table: ENGLISH, plural: null, number: null};
+var words = {table: ENGLISH, plural: null, number: null};
 // What each element last said, to say it again when the language arrives.
 var said = [];
 
@@ -127,7 +129,7 @@ function translate(lang, table) {
   }
   said.slice().forEach(function(entry) { say(entry[0], entry[1], entry[2]); });
   document.documentElement.lang = lang;
-  document.documentElement.dir = table['@dir'] == 'rtl' ? 'rtl' : 'ltr';
+  document.documentElement.dir = RIGHT_TO_LEFT.indexOf(lang) >= 0 ? 'rtl' : 'ltr';
 }
 
 function showFailure(key, values) {
@@ -168,14 +170,22 @@ var Module = {
 
   // The language's script, beside the program and never in its way: a
   // script, not a fetch, so that a page opened from a file speaks it too.
+  // A page that will read right to left does so from its first paint, so
+  // that the drawing area does not move when the words arrive; if they
+  // never do, it is English again.
   var lang = chooseLanguage(location.search, navigator.languages || [navigator.language]);
   if (lang != 'en') {
+    var root = document.documentElement;
+    if (RIGHT_TO_LEFT.indexOf(lang) >= 0) root.dir = 'rtl';
     Module.translation = function(table) {
       delete Module.translation;
       translate(lang, table);
     };
     var language = document.createElement('script');
     language.src = new URL('lang-' + lang + '.js' + self.search, self).href;
+    language.onerror = function() {
+      root.removeAttribute('dir');
+    };
     document.head.appendChild(language);
   }
 

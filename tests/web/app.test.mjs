@@ -16,6 +16,8 @@ import {chooseMenuItem, click} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
 const SOURCE = new URL('../..', import.meta.url).pathname;
+const FRENCH = JSON.parse(readFileSync(join(SOURCE, 'web/lang/fr.json'), 'utf8'));
+const GERMAN = JSON.parse(readFileSync(join(SOURCE, 'web/lang/de.json'), 'utf8'));
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The agreed policy, written out here so that a loosened one fails.
@@ -241,6 +243,23 @@ for (const name of BROWSERS) {
       await e.waitFrame((f) => count(f, CURVE_RED) > 100, 'the curve, offline');
     });
 
+    test('once visited in French, it speaks French with no network', async () => {
+      const own = await serve(SITE);
+      const url = `${urlOf(own)}?lang=fr`;
+      let e = await open(url);
+      await waitControlled(e);
+      await e.close();
+      pages.length = 0;
+      own.close();  // the network is gone
+      await new Promise((done) => own.once('close', done));
+      e = await open(url);
+      await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'fr'), {what: 'French'});
+      assert.equal(await e.page.evaluate(() => document.querySelector('h1').textContent), FRENCH['help.title']);
+      await click(e, 'left', 100, 100);
+      await waitUntil(() => e.page.evaluate(() => document.getElementById('status').textContent)
+          .then((text) => text === 'Point 1 placé en 100, 100.'), {what: 'the status in French'});
+    });
+
     // A new build, made by changing only one input of the site: a file of
     // its own, the policy written into the pages, or a page's template.
     // Each must give the build a new name, so that the service worker is
@@ -377,6 +396,14 @@ for (const name of BROWSERS) {
                                    {what: 'the message'});
       assert.match(text, /web server/);
       // The browser itself reports what file:// refuses; the page adds nothing.
+      e.console = e.console.filter((line) => !/file:|ERR_FAILED/.test(line));
+    });
+
+    test('opened from file:// with ?lang=de it says so in German', async () => {
+      const e = await open(`file://${SITE}/index.html?lang=de`, {waitForFrame: false});
+      await waitUntil(() => e.page.$eval('#message', (m, want) => !m.hidden && m.textContent === want, GERMAN['fault.file']),
+                      {what: 'the message in German'});
+      assert.equal(await e.page.evaluate(() => document.documentElement.lang), 'de');
       e.console = e.console.filter((line) => !/file:|ERR_FAILED/.test(line));
     });
   });

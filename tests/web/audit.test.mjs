@@ -2,8 +2,8 @@
 // (accessibility, best practices and SEO must be 100; performance is the
 // benchmark's), and axe-core, in Chromium and in WebKit, on the states
 // Lighthouse never sees: the menu open by mouse and by keyboard, the
-// no-WebGL and missing-.wasm messages, the embed page, each in the light
-// and the dark colour scheme.
+// no-WebGL and missing-.wasm messages, the embed page, the page in Arabic
+// and a message in Russian, each in the light and the dark colour scheme.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -30,7 +30,7 @@ after(() => {
 });
 
 describe('Lighthouse', () => {
-  for (const page of ['index.html', 'embed.html']) {
+  for (const page of ['index.html', 'embed.html', 'index.html?lang=ar']) {
     test(`${page}: accessibility, best practices and SEO at 100`, async (t) => {
       const result = await lighthouseScores(`${urlOf(server)}${page}`, {categories: ['accessibility', 'best-practices', 'seo']});
       t.diagnostic(`${page}: ${JSON.stringify(result.scores)}`);
@@ -107,6 +107,21 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
       await waitUntil(() => e.page.$eval('#points', (points) => points.open), {what: 'the points list open'});
       assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'Point 1 placed at 100, 100.');
       await waitUntil(() => e.page.$eval('#points-list', (list) => list.children.length === 1), {what: 'the point listed'});
+      return e;
+    },
+    'the page in Arabic, with a status and the points list open': async (b) => {
+      const e = await EditorPage.open(b, `${urlOf(server)}?lang=ar`);
+      await waitUntil(() => e.page.evaluate(() => document.documentElement.dir === 'rtl'), {what: 'Arabic'});
+      await click(e, 'left', 100, 100);
+      await e.page.focus('#points summary');
+      await e.key('Enter');
+      await waitUntil(() => e.page.$eval('#points-list', (list) => list.children.length === 1), {what: 'the point listed'});
+      return e;
+    },
+    'the no-WebGL message in Russian': async (b, noWebGL) => {
+      const e = await EditorPage.open(await noWebGL(), `${urlOf(server)}?lang=ru`, {waitForFrame: false});
+      await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ru' &&
+                                                   !document.getElementById('message').hidden), {what: 'the message'});
       return e;
     },
     'the no-WebGL message': async (b, noWebGL) => {

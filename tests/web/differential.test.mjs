@@ -10,7 +10,7 @@ import {after, before, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {compareFrames, count, CURVE_RED, ppm} from './lib/frames.mjs';
-import {EditorPage, serveHost} from './lib/page.mjs';
+import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
 import {HUNDRED_SESSION, play, SESSION} from './lib/session.mjs';
 import {XEditor} from './lib/x-editor.mjs';
 
@@ -75,10 +75,11 @@ after(() => {
   host && host.server.close();
 });
 
-// The page, the embed page in a frame of 640 x 480 and the title line, and
-// the page at devicePixelRatio 1.25, 1.5 and 2 against the Linux build at
-// the same scale.
-const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1],
+// The page, the embed page in a frame of 640 x 480 and the title line, the
+// page in Arabic (which reads right to left around the drawing), and the
+// page at devicePixelRatio 1.25, 1.5 and 2 against the Linux build at the
+// same scale.
+const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1], ['index.html?lang=ar', null, 1],
                ...SCALES.filter((scale) => scale !== 1).map((scale) => ['index.html', null, scale])];
 
 // WebKitGTK takes its scale from GDK_SCALE, a whole number.
@@ -94,6 +95,13 @@ for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
       const url = `${urlOf(server)}${file}`;
       const page = view ? await EditorPage.openFramed(browser, url, host, view)
                         : await EditorPage.open(browser, url, {deviceScaleFactor: scale});
+      const lang = new URL(url).searchParams.get('lang');
+      if (lang) {
+        // Played once its words are there, where they put the drawing area.
+        await waitUntil(() => page.doc.evaluate((lang) => document.documentElement.lang === lang, lang),
+                        {what: `the page in ${lang}`});
+        await page.locate();
+      }
       // Firefox's automation reaches whole CSS pixels only.
       page.xPointer = name === 'firefox' && !Number.isInteger(scale);
       const reference = linuxAt.get(scale);

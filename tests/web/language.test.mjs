@@ -15,14 +15,17 @@ const SITE = process.env.HERMITE_WEB_SITE;
 const table = (tag) => JSON.parse(readFileSync(new URL(`../../web/lang/${tag}.json`, import.meta.url), 'utf8'));
 
 let server;
+let hiding;  // a host that lacks the Arabic file
 let host;
 before(async () => {
   assert.ok(SITE, 'HERMITE_WEB_SITE must be set: run through scripts/web.sh');
   host = await serveHost();
   server = await serve(SITE, {frameAncestors: [host.origin]});
+  hiding = await serve(SITE, {hide: /lang-ar\.js$/});
 });
 after(() => {
   server.close();
+  hiding.close();
   host.server.close();
 });
 
@@ -169,6 +172,24 @@ for (const name of BROWSERS) {
         }
       });
     }
+
+    test('a language whose file does not arrive leaves the page in English, left to right', async () => {
+      const e = await EditorPage.open(await browserFor(null), `${urlOf(hiding)}?lang=ar`);
+      try {
+        await waitUntil(() => e.doc.evaluate(() => !document.documentElement.hasAttribute('dir')),
+                        {what: 'the page left to right again'});
+        const page = await e.doc.evaluate(() => [document.documentElement.lang, document.querySelector('h1').textContent]);
+        assert.deepEqual(page, ['en', 'Hermite Editor']);
+        await click(e, 'left', 100, 100);
+        await waitUntil(() => e.doc.evaluate(() => document.getElementById('status').textContent)
+            .then((text) => text === 'Point 1 placed at 100, 100.'), {what: 'the status in English'});
+        // The browser reports the missing file; the page adds nothing.
+        assert.deepEqual(e.console.filter((line) => !/lang-ar\.js|404|Failed to load/.test(line)), []);
+        assert.deepEqual(e.errors, [], 'nothing thrown');
+      } finally {
+        await e.close();
+      }
+    });
 
     // The frame keeps its margin on the side the text starts from: on the
     // right, where the page reads right to left.
