@@ -1,7 +1,7 @@
 // The web page's figures, beside the native build's of the same run:
 //   node bench/web_bench.mjs <site folder> [native hover frame in ms]
 //                            [--reference <site folder of another build> <its name>]
-// - the page's weight: html + js + wasm, gzip'd at level 9 as a host would
+// - the page's weight: html + scripts + wasm, gzip'd at level 9 as a host would
 //   send them (and the whole folder);
 // - from navigation to the first frame in headless Chromium, median of 7;
 // - a Hermite frame at 100 points driven by hover events (each renders a
@@ -42,11 +42,16 @@ if (!site || (referenceAt >= 0 && !referenceSite)) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const gz = (file) => gzipSync(readFileSync(join(site, file)), {level: 9}).length;
 
-const core = ['index.html', 'hermite-editor.js', 'hermite-editor.wasm'];
+// What an English visit loads before the first frame; the style sheet,
+// which blocks the first paint too, apart; another language adds its own file.
+const core = ['index.html', 'page.js', 'hermite-editor.js', 'hermite-editor.wasm'];
 const weight = core.reduce((sum, file) => sum + gz(file), 0);
 const folder = readdirSync(site).reduce((sum, file) => sum + gz(file), 0);
-console.log(`page weight, html + js + wasm gzip'd: ${(weight / 1024).toFixed(1)} KiB ` +
+const languages = readdirSync(site).filter((file) => /^lang-.+\.js$/.test(file)).sort();
+console.log(`page weight, html + scripts + wasm gzip'd: ${(weight / 1024).toFixed(1)} KiB ` +
             `(${core.map((f) => `${f} ${gz(f)}`).join(', ')} bytes)  (target <= 20 KiB)`);
+console.log(`style sheet gzip'd: ${gz('style.css')} bytes (about 2 KiB)`);
+console.log(`each other language, gzip'd: ${languages.map((f) => `${f.slice(5, -3)} ${gz(f)}`).join(', ')} bytes`);
 console.log(`whole folder gzip'd: ${(folder / 1024).toFixed(1)} KiB`);
 
 // Counters on every import of the module and every WebGL method, set up

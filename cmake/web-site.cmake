@@ -35,9 +35,13 @@ string(SUBSTRING ${VERSION} 0 16 VERSION)
 file(READ ${SOURCE}/content-security-policy.txt CONTENT_SECURITY_POLICY)
 string(STRIP "${CONTENT_SECURITY_POLICY}" CONTENT_SECURITY_POLICY)
 
+# The pages and the manifest under their own names, as they are asked for;
+# page.js, like every other file, with this build's ?v=, as the pages ask.
 set(FILES "'./'")
 foreach(name ${generated})
-  if(NOT name STREQUAL "sw.js")
+  if(name STREQUAL "page.js")
+    string(APPEND FILES ", '${name}?v=${VERSION}'")
+  elseif(NOT name STREQUAL "sw.js")
     string(APPEND FILES ", '${name}'")
   endif()
 endforeach()

@@ -4,7 +4,7 @@
 // cache, the exact Content-Security-Policy, and a start from file://.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
@@ -358,6 +358,21 @@ for (const name of BROWSERS) {
         await e.waitFrame((f) => squareAt(f, 100, 100), `a point placed on ${link}`);
         await e.close();
         pages.length = 0;
+      }
+    });
+
+    test('the service worker keeps every file the pages name, under the very address they ask for', () => {
+      const files = JSON.parse(readFileSync(join(SITE, 'sw.js'), 'utf8').match(/var FILES = (\[.*\]);/)[1]
+          .replace(/'/g, '"'));
+      for (const page of ['index.html', 'embed.html']) {
+        const named = [...readFileSync(join(SITE, page), 'utf8').matchAll(/(?:src|href)="([^"]+)"/g)].map((m) => m[1]);
+        assert.ok(named.length >= 5, `${page} names its files`);
+        for (const file of named) assert.ok(files.includes(file), `${page}'s ${file} is kept as it is asked for`);
+      }
+      // The languages' scripts, asked for with the query page.js was given.
+      const version = files.find((file) => file.startsWith('page.js?')).slice('page.js'.length);
+      for (const table of readdirSync(join(SOURCE, 'web/lang')).filter((name) => name !== 'en.json')) {
+        assert.ok(files.includes(`lang-${table.slice(0, -5)}.js${version}`), `${table}'s script is kept`);
       }
     });
 
