@@ -226,16 +226,19 @@ for (const name of BROWSERS) {
       e.console = e.console.filter((line) => !/Content Security Policy|Content-Security-Policy|inline script/i.test(line));
     });
 
-    test('once visited, it loads and works with no network', async () => {
+    // The page at `query`, visited once and then opened with the network gone.
+    const openOffline = async (query) => {
       const own = await serve(SITE);
-      const url = urlOf(own);
-      let e = await open(url);
-      await waitControlled(e);
-      await e.close();
-      pages.length = 0;
+      const url = `${urlOf(own)}${query}`;
+      await waitControlled(await open(url));
+      await pages.pop().close();
       own.close();  // the network is gone
       await new Promise((done) => own.once('close', done));
-      e = await open(url);
+      return open(url);
+    };
+
+    test('once visited, it loads and works with no network', async () => {
+      const e = await openOffline('');
       await click(e, 'left', 100, 100);
       await click(e, 'left', 200, 100);
       await click(e, 'left', 200, 200);
@@ -244,15 +247,7 @@ for (const name of BROWSERS) {
     });
 
     test('once visited in French, it speaks French with no network', async () => {
-      const own = await serve(SITE);
-      const url = `${urlOf(own)}?lang=fr`;
-      let e = await open(url);
-      await waitControlled(e);
-      await e.close();
-      pages.length = 0;
-      own.close();  // the network is gone
-      await new Promise((done) => own.once('close', done));
-      e = await open(url);
+      const e = await openOffline('?lang=fr');
       await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'fr'), {what: 'French'});
       assert.equal(await e.page.evaluate(() => document.querySelector('h1').textContent), FRENCH['help.title']);
       await click(e, 'left', 100, 100);

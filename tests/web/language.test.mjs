@@ -81,13 +81,21 @@ for (const name of BROWSERS) {
     after(async () => {
       for (const browser of browsers.values()) await browser.close();
     });
+    // A page at `url` in the browser of those languages, closed after `use`.
+    const withPage = async (url, use, languages = null) => {
+      const e = await EditorPage.open(await browserFor(languages), url);
+      try {
+        await use(e);
+      } finally {
+        await e.close();
+      }
+    };
 
     for (const {query, languages = null, lang, dir} of CHOICES) {
       const given = languages ? `languages ${languages.join(', ')}` : 'English';
       test(`index.html${query} with the browser's ${given} speaks ${lang}`,
            {skip: name === 'webkit' && languages ? WEBKIT_CANNOT.languages : false}, async () => {
-        const e = await EditorPage.open(await browserFor(languages), `${urlOf(server)}${query}`);
-        try {
+        await withPage(`${urlOf(server)}${query}`, async (e) => {
           await speaks(e.doc, lang);
           const words = lang === 'en' ? table('en') : table(lang);
           const page = await e.doc.evaluate(() => ({
@@ -104,17 +112,14 @@ for (const name of BROWSERS) {
           assert.deepEqual(page.title, ['en', 'Hermite(24681357,Tovan)'], 'the title stays the editor\'s');
           assert.deepEqual(e.console, [], 'nothing in the console');
           assert.deepEqual(e.errors, [], 'nothing thrown');
-        } finally {
-          await e.close();
-        }
+        }, languages);
       });
     }
 
     for (const tag of ['es', 'ru', 'ar']) {
       test(`a session in ${tag}: every status and the points list in its words and digits`, async () => {
         const words = table(tag);
-        const e = await EditorPage.open(await browserFor(null), `${urlOf(server)}?lang=${tag}`);
-        try {
+        await withPage(`${urlOf(server)}?lang=${tag}`, async (e) => {
           await speaks(e.doc, tag);
           // The list is kept while it is open.
           await e.doc.evaluate(() => { document.getElementById('points').open = true; });
@@ -167,15 +172,12 @@ for (const name of BROWSERS) {
           assert.equal(shown.summary, await summary('list.noCurve'));
           assert.deepEqual(e.console, [], 'nothing in the console');
           assert.deepEqual(e.errors, [], 'nothing thrown');
-        } finally {
-          await e.close();
-        }
+        });
       });
     }
 
     test('a language whose file does not arrive leaves the page in English, left to right', async () => {
-      const e = await EditorPage.open(await browserFor(null), `${urlOf(hiding)}?lang=ar`);
-      try {
+      await withPage(`${urlOf(hiding)}?lang=ar`, async (e) => {
         await waitUntil(() => e.doc.evaluate(() => !document.documentElement.hasAttribute('dir')),
                         {what: 'the page left to right again'});
         const page = await e.doc.evaluate(() => [document.documentElement.lang, document.querySelector('h1').textContent]);
@@ -186,16 +188,13 @@ for (const name of BROWSERS) {
         // The browser reports the missing file; the page adds nothing.
         assert.deepEqual(e.console.filter((line) => !/lang-ar\.js|404|Failed to load/.test(line)), []);
         assert.deepEqual(e.errors, [], 'nothing thrown');
-      } finally {
-        await e.close();
-      }
+      });
     });
 
     // The frame keeps its margin on the side the text starts from: on the
     // right, where the page reads right to left.
     test('in Arabic the drawing area takes the room the view has, as in English, and stays in view', async () => {
-      const e = await EditorPage.open(await browserFor(null), `${urlOf(server)}?lang=ar`);
-      try {
+      await withPage(`${urlOf(server)}?lang=ar`, async (e) => {
         await speaks(e.doc, 'ar');
         const area = () => e.doc.evaluate(() => {
           const canvas = document.getElementById('canvas').getBoundingClientRect();
@@ -212,9 +211,7 @@ for (const name of BROWSERS) {
           assert.ok(shown.inView, `the frame in a view of ${view}`);
           assert.equal(shown.margin, margin, `the margin right of the frame in a view of ${view}`);
         }
-      } finally {
-        await e.close();
-      }
+      });
     });
 
     test('the embed page speaks the language its frame\'s address names', async () => {
