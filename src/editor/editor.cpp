@@ -67,7 +67,7 @@ void recordWindowSize(EditorState& state, int width, int height) {
 // std::to_chars writes exactly what "%d %d" would, without printf's float
 // and wide-character machinery, which was most of the web build's program.
 int formatTitle(char (&title)[TITLE_CAPACITY], int x, int y) {
-    char* const last = title + TITLE_CAPACITY - 1;  // the terminator's place
+    char* const last = &title[TITLE_CAPACITY - 1];  // the terminator's place
     char* end = std::to_chars(title, last, x).ptr;
     *end++ = ' ';
     end = std::to_chars(end, last, y).ptr;
