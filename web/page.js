@@ -105,7 +105,8 @@ function render(key, values) {
 // Says the message in the element, in place of what it held.
 function say(element, key, values) {
   if (!element) return;
-  said = said.filter(function(entry) { return entry[0] != element; });
+  // Elements gone from the page (a cleared list's items) are forgotten.
+  said = said.filter(function(entry) { return entry[0] != element && entry[0].isConnected; });
   said.push([element, key, values]);
   element.textContent = '';
   element.appendChild(render(key, values));
