@@ -254,11 +254,13 @@ export class WebKitPage extends Document {
     await this.within(() => this.call('POST', `${this.session}/url`, {url}));
     // Under load, WebKit now and then drops a navigation that a service
     // worker answers from its cache while it starts (offline): the window
-    // stays on about:blank with no error. The navigation is asked once more.
+    // stays on about:blank with no error. The navigation is asked again,
+    // each time after a longer wait, as a worker slow to start needs (a run
+    // under load saw three tries 2 s apart fail).
     const current = () => this.call('POST', `${this.session}/execute/sync`, {script: 'return location.href', args: []});
-    for (let attempt = 1; attempt <= 3 && url !== 'about:blank' && (await current()) === 'about:blank'; ++attempt) {
+    for (let attempt = 1; attempt <= 5 && url !== 'about:blank' && (await current()) === 'about:blank'; ++attempt) {
       process.stderr.write(`WebKit stayed on about:blank for ${url}; navigating again (${attempt})\n`);
-      await sleep(2000);
+      await sleep(1000 * (attempt + 1));
       await this.within(() => this.call('POST', `${this.session}/url`, {url}));
     }
     this.frames = [];
