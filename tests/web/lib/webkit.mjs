@@ -258,10 +258,17 @@ export class WebKitPage extends Document {
     // each time after a longer wait, as a worker slow to start needs (a run
     // under load saw three tries 2 s apart fail).
     const current = () => this.call('POST', `${this.session}/execute/sync`, {script: 'return location.href', args: []});
+    // WebDriver's own navigation can stay dropped: every other try is the
+    // page's own (location.href), which goes the way a link does.
     for (let attempt = 1; attempt <= 5 && url !== 'about:blank' && (await current()) === 'about:blank'; ++attempt) {
       process.stderr.write(`WebKit stayed on about:blank for ${url}; navigating again (${attempt})\n`);
       await sleep(1000 * (attempt + 1));
-      await this.within(() => this.call('POST', `${this.session}/url`, {url}));
+      if (attempt % 2) {
+        await this.call('POST', `${this.session}/execute/sync`, {script: 'location.href = arguments[0]', args: [url]});
+        await sleep(500);
+      } else {
+        await this.within(() => this.call('POST', `${this.session}/url`, {url}));
+      }
     }
     this.frames = [];
     this.context = null;
