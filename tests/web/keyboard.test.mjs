@@ -278,8 +278,8 @@ for (const name of BROWSERS) {
       await e.waitFrame((f) => squareAt(f, 300, 230) && greySquareAround(f, 300, 230), 'the point at (300, 230)');
       // "Hermite" with one point.
       await mouseMenu(e, 0, 400, 400);
-      assert.equal(await status(e), 'Hermite: the curve shows once there are two points.');
-      assert.deepEqual(await pointsList(e), ['1 point. The curve shows once there are two points.',
+      assert.equal(await status(e), 'Hermite: the curve shows once there are at least two points.');
+      assert.deepEqual(await pointsList(e), ['1 point. The curve shows once there are at least two points.',
                                              'Point 1: 300, 230']);
       // "Clear" by keys while the point is highlighted: as with the mouse, a
       // click before the pointer moves places nothing, and that is said.
@@ -302,7 +302,7 @@ for (const name of BROWSERS) {
       await goTo(e, 40, 470);
       await e.key('Enter');
       await e.waitTitle('40 470');
-      assert.equal(await status(e), 'No point placed: the editor holds 100 points, its most.');
+      assert.equal(await status(e), 'No point placed: the editor holds at most 100 points.');
       const list = await pointsList(e);
       assert.equal(list.length, 101);
       assert.equal(list[0], '100 points. No curve.');
@@ -552,7 +552,7 @@ for (const name of BROWSERS) {
       await e.key('PageDown');
       assert.equal(await status(e), 'On point 2 of 3, at 370, 240.');
       await e.key('PageDown');
-      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 is picked up first.');
+      assert.equal(await status(e), 'On point 3 of 3, at 320, 240; point 1 is also here, and a click picks it up instead.');
       await e.key('PageDown');
       assert.equal(await status(e), 'On point 1 of 3, at 320, 240.', 'on past the coincident point');
       // A point the mouse dragged off the area: the keys go as near as they
@@ -568,7 +568,7 @@ for (const name of BROWSERS) {
       assert.equal(await status(e), 'On point 2 of 3, at -30, 520, outside the drawing area.');
       assert.deepEqual(await marker(e), [0, 479]);
       await e.key('PageDown');
-      assert.equal(await status(e), 'On point 3 of 3, at 320, 240, where point 1 is picked up first.');
+      assert.equal(await status(e), 'On point 3 of 3, at 320, 240; point 1 is also here, and a click picks it up instead.');
       await e.key('PageUp');
       await e.key('PageUp');
       assert.equal(await status(e), 'On point 1 of 3, at 320, 240.');

@@ -94,7 +94,7 @@ export function keyboardModel(e, size) {
       const landed = said.match(/^On point (\d+) of (\d+), at (-?\d+), (-?\d+)(.*)\.$/);
       assert.ok(landed && Number(landed[2]) === count, `${key} with ${count} points says where it went: "${said}"`);
       if (landed[5].includes('outside')) return 1;
-      const first = landed[5].match(/where point (\d+) is picked up first/);
+      const first = landed[5].match(/; point (\d+) is also here, and a click picks it up instead/);
       const {said: then, events} = await model.activate('Enter', `after ${key}`, title);
       assert.ok(then.startsWith(first ? `Point ${first[1]} picked up at `
                                       : `Point ${landed[1]} picked up at ${landed[3]}, ${landed[4]}.`),
