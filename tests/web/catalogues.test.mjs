@@ -125,6 +125,71 @@ test('the translators\' guide explains every message', () => {
   for (const key of Object.keys(SETTINGS)) assert.ok(guide.includes(`\`${key}\``), `docs/translating.md names ${key}`);
 });
 
+// Each language's name for each key, as its keyboards print it and its
+// system's help names it (docs/translating.md), and names a careless
+// translation gives the same key. The messages that name keys must use
+// the one and never the other, so that a key heard in the drawing area's
+// description is found under the same name in the help.
+const KEY_NAMES = {
+  en: {names: ['Enter', 'Space', 'Esc', 'Shift', 'Page Down', 'Page Up'], not: []},
+  de: {names: ['Eingabetaste', 'Leertaste', 'Esc', 'Umschalt', 'Bild ab', 'Bild auf'], not: [/Eingabe(?!taste)/]},
+  es: {names: ['Intro', 'barra espaciadora', 'Esc', 'Mayús', 'Av Pág', 'Re Pág'], not: [/Espacio/, /Avance|Retroceso/]},
+  fr: {names: ['Entrée', 'Espace', 'Échap', 'Maj', 'Page suivante', 'Page précédente'], not: [/Esc\b/]},
+  'pt-BR': {names: ['Enter', 'barra de espaço', 'Esc', 'Shift', 'Page Down', 'Page Up'], not: [/(?<!barra de )[Ee]spaço/]},
+  ru: {names: ['Enter', 'пробел', 'Esc', 'Shift', 'Page Down', 'Page Up'], not: []},
+  'zh-Hans': {names: ['Enter 键', '空格键', 'Esc 键', 'Shift 键', 'Page Down 键', 'Page Up 键'],
+              not: [/(Enter|Esc|Page Down|Page Up|Tab)(?! 键)/]},
+  ar: {names: ['Enter', 'مفتاح المسافة', 'Esc', 'Shift', 'Page Down', 'Page Up'], not: [/(?<!مفتاح )المسافة/]},
+};
+// "Escape" is printed on no keyboard; "Return" is the Mac's older name.
+const NO_KEY = [/Escape/, /Return/];
+const HELP_KEYS = ['help.arrows', 'help.pages', 'help.enter', 'help.menu', 'help.tab'];
+// The arrows' step, which the drawing area's keys take from access_web.js.
+const STEP = Number(/\bSTEP: (\d+)/.exec(read(new URL('../../web/access_web.js', import.meta.url)))[1]);
+const plain = (text) => text.replace(/<\/?(b|kbd)>/g, '');
+
+for (const tag of ['en', ...TAGS]) {
+  test(`${tag} names each key one way, in the drawing area's description and in the help alike`, () => {
+    assert.ok(KEY_NAMES[tag], `${tag}'s key names are in KEY_NAMES (and docs/translating.md)`);
+    const words = tag === 'en' ? ENGLISH : table(tag);
+    const keys = plain(words.keys);
+    const help = HELP_KEYS.map((key) => plain(words[key])).join(' ');
+    for (const name of KEY_NAMES[tag].names) {
+      assert.ok(keys.includes(name), `keys names "${name}": ${keys}`);
+      assert.ok(help.includes(name), `the help names "${name}": ${help}`);
+    }
+    for (const [key, text] of [['keys', keys], ...HELP_KEYS.map((key) => [key, plain(words[key])])]) {
+      for (const other of [...NO_KEY, ...KEY_NAMES[tag].not]) assert.ok(!other.test(text), `${key} says ${other}: ${text}`);
+    }
+    // The step the arrows move, in both (not F10's digits); Western
+    // digits, as the page's own words are written (only the values it
+    // fills in take the language's digits).
+    for (const key of ['keys', 'help.arrows']) {
+      assert.match(plain(words[key]), new RegExp(`(?<![\\w+])${STEP}(?!\\w)`), `${key} says the arrows move ${STEP}`);
+    }
+  });
+}
+
+// The product's name stands as it is: the help's heading is the name, the
+// embed page's label holds it, and no message translates or transliterates
+// it, nor writes the editor's own words where their placeholders go.
+test('every language leaves the product\'s name and the editor\'s words as they stand', () => {
+  for (const tag of ['en', ...TAGS]) {
+    const words = tag === 'en' ? ENGLISH : table(tag);
+    assert.equal(words['help.title'], 'Hermite Editor', `${tag}'s help.title`);
+    assert.ok(words['canvas.embedLabel'].includes('Hermite Editor'), `${tag}'s canvas.embedLabel: ${words['canvas.embedLabel']}`);
+    for (const [key, message] of Object.entries(words)) {
+      if (key.startsWith('@')) continue;
+      for (const text of forms(message)) {
+        assert.ok(!/Эрмит|埃尔米特|هيرميت|Éditeur d’Hermite|Editor de Hermite|Hermite-Editor/.test(text),
+                  `${tag}'s ${key} translates the product's name: ${text}`);
+        const named = key === 'help.title' || key === 'canvas.embedLabel' ? text.replace('Hermite Editor', '') : text;
+        assert.ok(!/\bHermite\b|\bClear\b/.test(named), `${tag}'s ${key} writes the editor's word in place of {hermite} or {clear}: ${text}`);
+      }
+    }
+  }
+});
+
 // "Clear: N points removed." for the counts whose forms differ.
 const CLEARED = {
   ru: {0: 'Clear: удалено 0 точек.', 1: 'Clear: удалена 1 точка.', 2: 'Clear: удалены 2 точки.',
