@@ -2,14 +2,17 @@
 // page address and the browser's own languages choose, what <html lang>
 // and dir then say, and a session whose status line and points list speak
 // Spanish, Russian and Arabic with the right numbers; the embed page
-// chosen by its frame's address.
+// chosen by its frame's address. What a translator or a change to the
+// page's formatting can break is checked against sentences written out
+// here: a position of four digits in every language, and the counts of
+// Russian and Arabic in every form the editor can reach.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {after, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
-import {chooseMenuItem, click} from './lib/session.mjs';
+import {chooseMenuItem, click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
 const table = (tag) => JSON.parse(readFileSync(new URL(`../../web/lang/${tag}.json`, import.meta.url), 'utf8'));
@@ -55,6 +58,75 @@ function expected(doc, tag, message, values = {}) {
     return text.replace(/<\/?(b|kbd)>/g, '').replace(/\{(\w+)\}/g, (_, name) => ({hermite: 'Hermite', clear: 'Clear'})[name] ??
       (typeof values[name] === 'number' ? number.format(values[name]) : values[name]));
   }, tag, message, values);
+}
+
+// A point placed at 1234, 1056, as each language says it: numbers in the
+// language's digits and never grouped ("1,234, 1,056" would be heard as
+// three numbers). Where the engines' ICU data differs, the engine's own:
+// WebKitGTK's writes Arabic-Indic digits for ar, Chromium's and Firefox's
+// Latin ones.
+const FAR_POINT = [1234, 1056];
+const PLACED_FAR = {
+  en: 'Point 1 placed at 1234, 1056.',
+  de: 'Punkt 1 bei 1234, 1056 gesetzt.',
+  es: 'Punto 1 colocado en 1234, 1056.',
+  fr: 'Point 1 placé en 1234, 1056.',
+  'pt-BR': 'Ponto 1 colocado em 1234, 1056.',
+  ru: 'Точка 1 поставлена в позиции 1234, 1056.',
+  'zh-Hans': '点 1 已放置在 (1234, 1056)。',
+  ar: {chromium: 'وُضعت النقطة 1 عند 1234، 1056.', firefox: 'وُضعت النقطة 1 عند 1234، 1056.',
+       webkit: 'وُضعت النقطة ١ عند ١٢٣٤، ١٠٥٦.'},
+};
+
+// The same point then dragged up over the title line, to 1050, -12: a
+// minus sign as the language writes it. Arabic puts a direction mark
+// before it (left-to-right with Latin digits, Arabic letter mark with
+// Arabic-Indic ones), so that right-to-left text keeps it on the number's
+// left; English has none.
+const DRAG_TO = [1050, -12];
+const DROPPED_ABOVE = {
+  en: 'Point 1 dropped at 1050, -12.',
+  de: 'Punkt 1 bei 1050, -12 abgelegt.',
+  es: 'Punto 1 soltado en 1050, -12.',
+  fr: 'Point 1 posé en 1050, -12.',
+  'pt-BR': 'Ponto 1 solto em 1050, -12.',
+  ru: 'Точка 1 отпущена в позиции 1050, -12.',
+  'zh-Hans': '点 1 已放在 (1050, -12)。',
+  ar: {chromium: 'أُفلتت النقطة 1 عند 1050، \u200e-12.', firefox: 'أُفلتت النقطة 1 عند 1050، \u200e-12.',
+       webkit: 'أُفلتت النقطة ١ عند ١٠٥٠، \u061c-١٢.'},
+};
+
+// Clear's status for each count the test clears, and the points list's
+// first line on the way there: every plural form of Russian and Arabic
+// that whole counts reach (Russian's "other" is for fractions only).
+const COUNTS = {
+  ru: {
+    cleared: {0: 'Clear: удалено 0 точек.', 1: 'Clear: удалена 1 точка.', 2: 'Clear: удалены 2 точки.',
+              5: 'Clear: удалено 5 точек.', 21: 'Clear: удалена 21 точка.'},
+    listed: {0: 'Точек нет. Кривой нет.', 1: '1 точка. Кривой нет.', 2: '2 точки. Кривой нет.', 3: '3 точки. Кривой нет.',
+             5: '5 точек. Кривой нет.', 11: '11 точек. Кривой нет.', 21: '21 точка. Кривой нет.'},
+  },
+  ar: {
+    cleared: {0: 'Clear: لم تُزَل أي نقطة.', 1: 'Clear: أُزيلت نقطة واحدة.', 2: 'Clear: أُزيلت نقطتان.',
+              3: 'Clear: أُزيلت 3 نقاط.', 11: 'Clear: أُزيلت 11 نقطة.', 100: 'Clear: أُزيلت 100 نقطة.'},
+    listed: {0: 'لا توجد نقاط. لا يوجد منحنى.', 1: 'نقطة واحدة. لا يوجد منحنى.', 2: 'نقطتان. لا يوجد منحنى.', 3: '3 نقاط. لا يوجد منحنى.',
+             10: '10 نقاط. لا يوجد منحنى.', 11: '11 نقطة. لا يوجد منحنى.', 100: '100 نقطة. لا يوجد منحنى.'},
+  },
+};
+COUNTS['ar-webkit'] = {
+  cleared: {0: 'Clear: لم تُزَل أي نقطة.', 1: 'Clear: أُزيلت نقطة واحدة.', 2: 'Clear: أُزيلت نقطتان.',
+            3: 'Clear: أُزيلت ٣ نقاط.', 11: 'Clear: أُزيلت ١١ نقطة.', 100: 'Clear: أُزيلت ١٠٠ نقطة.'},
+  listed: {0: 'لا توجد نقاط. لا يوجد منحنى.', 1: 'نقطة واحدة. لا يوجد منحنى.', 2: 'نقطتان. لا يوجد منحنى.', 3: '٣ نقاط. لا يوجد منحنى.',
+           10: '١٠ نقاط. لا يوجد منحنى.', 11: '١١ نقطة. لا يوجد منحنى.', 100: '١٠٠ نقطة. لا يوجد منحنى.'},
+};
+
+const statusOf = (doc) => doc.evaluate(() => document.getElementById('status').textContent);
+// Until the status line says `want`; else what it says.
+async function says(doc, want, what) {
+  await waitUntil(async () => (await statusOf(doc)) === want, {what: `the status after ${what}: "${want}"`})
+      .catch(async (error) => {
+        throw new Error(`${error.message}; it says "${await statusOf(doc)}"`);
+      });
 }
 
 // Until the page speaks `lang`; for English, until it has had time to ask
@@ -170,6 +242,69 @@ for (const name of BROWSERS) {
           shown = await check('Clear', 'status.cleared', {count: 3});
           assert.deepEqual(shown.english, ['Clear']);
           assert.equal(shown.summary, await summary('list.noCurve'));
+          assert.deepEqual(e.console, [], 'nothing in the console');
+          assert.deepEqual(e.errors, [], 'nothing thrown');
+        });
+      });
+    }
+
+    // The embed page fills its frame, so a wide frame gives a drawing area
+    // of more than 1,000 units each way.
+    test('a point at four-digit and negative coordinates is said in every language as written here, ungrouped',
+         async () => {
+      const failed = [];
+      const engines = (sentences) => (typeof sentences === 'string' ? sentences : sentences[name]);
+      for (const tag of Object.keys(PLACED_FAR)) {
+        const e = await EditorPage.openFramed(await browserFor(null), `${urlOf(server)}embed.html?lang=${tag}`, host,
+                                              {width: 1300, height: 1150});
+        try {
+          if (tag !== 'en') await speaks(e.doc, tag);
+          assert.ok(e.origin.width > FAR_POINT[0] && e.origin.height > FAR_POINT[1],
+                    `a drawing area of ${e.origin.width} x ${e.origin.height}`);
+          await click(e, 'left', ...FAR_POINT);
+          const placed = engines(PLACED_FAR[tag]);
+          await says(e.doc, placed, `a click at ${FAR_POINT.join(', ')} in ${tag}`).catch((error) => failed.push(error.message));
+          // Onto it (the status says so), then dragged.
+          await e.move(FAR_POINT[0] + 2, FAR_POINT[1] - 2);
+          await waitUntil(async () => (await statusOf(e.doc)) !== placed, {what: `the hover said in ${tag}`});
+          await e.press('left');
+          await e.waitTitle(titleFor(FAR_POINT[0] + 2, FAR_POINT[1] - 2));
+          await e.move(...DRAG_TO);
+          await e.release('left');
+          await e.waitTitle(titleFor(...DRAG_TO));
+          await says(e.doc, engines(DROPPED_ABOVE[tag]), `the drag to ${DRAG_TO.join(', ')} in ${tag}`)
+              .catch((error) => failed.push(error.message));
+          assert.deepEqual(e.errors, [], 'nothing thrown');
+        } finally {
+          await e.close();
+        }
+      }
+      assert.deepEqual(failed, [], 'every language says the point as written here');
+    });
+
+    for (const tag of ['ru', 'ar']) {
+      test(`${tag}: Clear's status and the points list in every plural form, as written here`, async () => {
+        const {cleared, listed} = COUNTS[name === 'webkit' && tag === 'ar' ? 'ar-webkit' : tag];
+        await withPage(`${urlOf(server)}?lang=${tag}`, async (e) => {
+          await speaks(e.doc, tag);
+          await e.doc.evaluate(() => { document.getElementById('points').open = true; });
+          const curveLine = () => e.doc.evaluate(() => document.getElementById('points-curve').textContent);
+          const lists = async (count) => {
+            await waitUntil(async () => (await curveLine()) === listed[count], {what: `"${listed[count]}"`})
+                .catch(async (error) => { throw new Error(`${error.message}; it says "${await curveLine()}"`); });
+          };
+          // Each round places its points where the last round's were: once
+          // the list is empty, the editor has carried out the clear, and no
+          // old point is under the pointer.
+          for (const count of Object.keys(cleared).map(Number)) {
+            for (const [i, [x, y]] of HUNDRED_POINTS.slice(0, count).entries()) {
+              await click(e, 'left', x, y);
+              if (listed[i + 1]) await lists(i + 1);
+            }
+            await chooseMenuItem(e, 1, 500, 60);
+            await says(e.doc, cleared[count], `Clear with ${count} points`);
+            await lists(0);
+          }
           assert.deepEqual(e.console, [], 'nothing in the console');
           assert.deepEqual(e.errors, [], 'nothing thrown');
         });
