@@ -249,7 +249,8 @@ for (const name of BROWSERS) {
     test('once visited in French, it speaks French with no network', async () => {
       const e = await openOffline('?lang=fr');
       await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'fr'), {what: 'French'});
-      assert.equal(await e.page.evaluate(() => document.querySelector('h1').textContent), FRENCH['help.title']);
+      // The help's heading is the product's name in every language; the next one is French.
+      assert.equal(await e.page.evaluate(() => document.querySelector('h2').textContent), FRENCH['help.keyboard']);
       await click(e, 'left', 100, 100);
       await waitUntil(() => e.page.evaluate(() => document.getElementById('status').textContent)
           .then((text) => text === 'Point 1 placé en 100, 100.'), {what: 'the status in French'});

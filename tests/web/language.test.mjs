@@ -172,13 +172,14 @@ for (const name of BROWSERS) {
           const words = lang === 'en' ? table('en') : table(lang);
           const page = await e.doc.evaluate(() => ({
             dir: document.documentElement.getAttribute('dir') || '',
-            heading: document.querySelector('h1').textContent,
+            heading: [document.querySelector('h1').textContent, document.querySelector('h2').textContent],
             label: document.getElementById('canvas').getAttribute('aria-label'),
             grip: document.getElementById('grip').getAttribute('aria-label'),
             title: [document.getElementById('title').lang, document.title],
           }));
           assert.equal(page.dir, dir);
-          assert.equal(page.heading, words['help.title']);
+          // The product's name, as it stands in every language; then the language's own words.
+          assert.deepEqual(page.heading, [words['help.title'], words['help.keyboard']]);
           assert.equal(page.label, words['canvas.label']);
           assert.equal(page.grip, words['grip.label']);
           assert.deepEqual(page.title, ['en', 'Hermite(24681357,Tovan)'], 'the title stays the editor\'s');
