@@ -355,8 +355,7 @@ mergeInto(LibraryManager.library, {
       query.addEventListener('change', function() {
         WebGlut.setSize(WebGlut.width, WebGlut.height);
         WebGlut.redraw();
-        WebGlut.watchRatio();
-      WebGlut.watchBuffer();
+        WebGlut.watchRatio();  // the observer stays: setSize observed it anew
       }, {once: true});
     },
 
@@ -571,6 +570,7 @@ mergeInto(LibraryManager.library, {
     // The pop-up menu: a list of buttons, placed with its corner at (x, y)
     // of the canvas and kept inside the page's (or the frame's) view.
     openMenu: function(x, y, byKeyboard) {
+      WebGlut.letGo();
       var menu = WebGlut.menu;
       var corner = WebGlut.corner();
       menu.hidden = false;
@@ -592,6 +592,18 @@ mergeInto(LibraryManager.library, {
         items[0].focus();
       } else {
         menu.focus({preventScroll: true});
+      }
+    },
+
+    // The menu takes the buttons still held (the menu's own pressed over a
+    // drag): their releases are its own, as freeglut's menu takes them, so
+    // the editor hears none, and the moves after are passive again.
+    letGo: function() {
+      if (!WebGlut.down) return;
+      var held = WebGlut.down;
+      WebGlut.down = 0;
+      for (var button = 0; held; ++button, held >>= 1) {
+        if (held & 1) WebAccess.afterMouse(button, false, WebGlut.lastX, WebGlut.lastY);
       }
     },
 
@@ -718,8 +730,9 @@ mergeInto(LibraryManager.library, {
       if (WebGlut.menuOpen || WebGlut.menuButton < 0) return;
       if (event.key == 'ContextMenu' || (event.key == 'F10' && event.shiftKey)) {
         event.preventDefault();
-        // At the keyboard pointer; not while the keys hold a point.
-        if (WebAccess.keysHold()) return;
+        // At the keyboard pointer; not while a point is held, by the keys
+        // or by the mouse (its drag is its own, as for the area's keys).
+        if (WebGlut.down) return;
         WebGlut.openMenu(WebAccess.x, WebAccess.y, true);
       }
     },

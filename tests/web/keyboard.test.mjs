@@ -654,6 +654,119 @@ for (const name of BROWSERS) {
       assert.equal(await marker(e), null, 'the mouse has the area');
     });
 
+    test('a drag of the mouse\'s is the mouse\'s: the area\'s keys and the menu keys wait until it ends', async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      await e.page.focus('#canvas');  // the keys have the area too
+      await e.move(205, 203);
+      await e.titled('205 203', () => e.press('left'));
+      assert.equal(await status(e), 'Point 1 picked up at 200, 200.');
+      await e.move(250, 220);
+      const menuKeys = e.menuKey === 'ContextMenu' ? [['ContextMenu'], ['Shift', 'F10']] : [['Shift', 'F10']];
+      for (const keys of [['ArrowRight'], ['Enter'], [' '], ['PageDown'], ['PageUp'], ['Shift', 'ArrowDown'], ...menuKeys]) {
+        if (keys.length === 2) {
+          await withShift(e, keys[1]);
+        } else {
+          await e.key(keys[0]);
+        }
+        assert.equal(await e.menuOpen(), false, `no menu on ${keys.join('+')} while the mouse holds a point`);
+        assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 250, 220'],
+                         `${keys.join('+')} leaves the mouse's point where the mouse has it`);
+      }
+      await e.key('Escape');  // puts nothing back
+      await e.move(260, 230);
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 260, 230'], 'the mouse still drags');
+      await e.titled('260 230', () => e.release('left'));
+      assert.equal(await status(e), 'Point 1 dropped at 260, 230.');
+      await e.key('Escape');
+      await e.move(400, 400);  // a plain move: no button held
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 260, 230'], 'the point stays dropped');
+      // After the drag the keys act again.
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 1 of 1, at 260, 230.');
+    });
+
+    test('the menu opened by the right button in the middle of a drag lets the drag go: a plain move then drags nothing',
+         async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      await e.move(205, 203);
+      await e.titled('205 203', () => e.press('left'));
+      await e.move(250, 220);
+      // The menu takes the held button as freeglut's does: its release is
+      // the menu's, and the editor hears none. (Chromium's focus on the
+      // press closes the menu again at once.)
+      await e.press('right');
+      await waitUntil(async () => (await status(e)) === 'Point 1 dropped at 250, 220.', {what: 'the drop said'});
+      await e.release('right');
+      await e.release('left');
+      if (await e.menuOpen()) {
+        await e.key('Escape');
+        await waitUntil(async () => !(await e.menuOpen()), {what: 'the menu to close'});
+      }
+      await e.move(400, 400);
+      await e.move(420, 410);
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 250, 220'], 'the point stays where it was let go');
+      assert.equal(await e.title(), '205 203', 'the editor heard no release');
+      // The next press is a click of its own.
+      await e.titled('420 410', () => e.press('left'));
+      await e.release('left');
+      assert.equal(await status(e), 'Point 2 placed at 420, 410.');
+    });
+
+    test('Tab out and back in onto a point the keys placed: the editor hears where the keys are, and Enter picks it up',
+         async () => {
+      const e = await open();
+      await e.doc.evaluate(() => document.activeElement && document.activeElement.blur());
+      await e.key('Tab');
+      assert.equal(await focused(e), 'canvas');
+      assert.deepEqual(await marker(e), [320, 240]);
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 placed at 320, 240.');
+      await e.key('Tab');
+      assert.equal(await focused(e), 'grip');
+      await withShift(e, 'Tab');
+      assert.equal(await focused(e), 'canvas');
+      assert.equal(await status(e), 'On point 1 of 1, at 320, 240.', 'coming back in is a hover where the keys are');
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 picked up at 320, 240.', 'no second point on the first');
+      await e.key('ArrowDown');
+      await e.titled('320 250', () => e.key('Enter'));
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 250']);
+      // Out again, the mouse over another place and off: the keys come back
+      // where the mouse last was in the area, and the editor hears of it.
+      await e.key('Tab');
+      await e.move(500, 100);
+      await e.page.mouse.move(5, 5);
+      await withShift(e, 'Tab');
+      assert.deepEqual(await marker(e), [500, 100]);
+      await e.titled('500 100', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 2 placed at 500, 100.');
+    });
+
+    test('a Page key in the same task as "Clear" goes to no point: the points are about to go', async () => {
+      const e = await openByKeys();
+      await e.titled('320 240', () => e.key('Enter'));
+      for (let n = 0; n < 3; ++n) await e.key('ArrowDown');
+      await e.titled('320 270', () => e.key('Enter'));
+      await withShift(e, 'F10');
+      await e.menuItem(1);
+      for (const key of ['PageDown', 'PageUp']) {
+        if (key === 'PageUp') {
+          await withShift(e, 'F10');
+          await e.menuItem(1);
+        }
+        await e.doc.evaluate((k) => {
+          document.querySelector('#menu [role=menuitem][data-value="3"]').click();
+          document.getElementById('canvas').dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true}));
+        }, key);
+        assert.match(await status(e), /^Clear: \d points? removed\.$/, `${key}: nothing said of a point`);
+        assert.deepEqual(await marker(e), [320, 270], `${key}: the keyboard pointer stays`);
+        await e.settledFrame();
+        assert.deepEqual(await pointsList(e), ['No points. No curve.']);
+      }
+    });
+
     test('Enter or Space held down places one point, and picks up and drops once', async () => {
       const e = await openByKeys();
       for (const key of ['Enter', ' ']) {
