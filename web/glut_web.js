@@ -143,9 +143,13 @@ mergeInto(LibraryManager.library, {
       return [pixel(box.left + box.width) - pixel(box.left), pixel(box.top + box.height) - pixel(box.top)];
     },
 
-    // The whole device pixels that `css` CSS pixels hold.
+    // The whole device pixels that `css` CSS pixels hold. Engines keep the
+    // ratio in single precision (Chromium's 1.1 is 1.100000023841858, its
+    // 0.9 is 0.8999999761581421), so a product or a quotient that is whole
+    // at the ratio meant may fall just short of it by that precision, a
+    // part in 10^7: the tolerance takes it in, as it does a double's.
     wholePixels: function(css) {
-      return Math.floor(css * WebGlut.ratio + 1e-6);
+      return Math.floor(css * WebGlut.ratio * (1 + 1e-7) + 1e-6);
     },
 
     // The device pixel edge that engines put a box's edge at, `css` CSS
@@ -178,9 +182,11 @@ mergeInto(LibraryManager.library, {
 
     // Device pixels as whole drawing units, rounded down. The tolerance
     // keeps a quotient that is whole from falling just short of it
-    // (33 / 1.1 is 29.999999999999996).
+    // (33 / 1.1 is 29.999999999999996; 528 at Chromium's 1.1 is
+    // 479.99998954), as wholePixels' does.
     toUnits: function(pixels) {
-      return Math.floor(pixels / WebGlut.ratio + 1e-9);
+      var units = pixels / WebGlut.ratio;
+      return Math.floor(units * (1 + 1e-7) + 1e-9);
     },
 
     // The engine's own count of the device pixels the canvas covers

@@ -18,7 +18,6 @@ const SITE = process.env.HERMITE_WEB_SITE;
 const SOURCE = new URL('../..', import.meta.url).pathname;
 const FRENCH = JSON.parse(readFileSync(join(SOURCE, 'web/lang/fr.json'), 'utf8'));
 const GERMAN = JSON.parse(readFileSync(join(SOURCE, 'web/lang/de.json'), 'utf8'));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The agreed policy, written out here so that a loosened one fails.
 const AGREED_POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; " +
@@ -38,6 +37,9 @@ const layout = (e) => e.page.evaluate(() => {
   const root = document.documentElement;
   return {
     width: Math.round(canvas.width), height: Math.round(canvas.height),
+    // The drawing buffer in device pixels, against the area's CSS size times the ratio.
+    buffer: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+    covered: [Math.round(canvas.width * devicePixelRatio), Math.round(canvas.height * devicePixelRatio)],
     gripInside: grip.left >= 0 && grip.top >= 0 && grip.right <= root.clientWidth && grip.bottom <= innerHeight,
     sideways: root.scrollWidth > root.clientWidth,
   };
@@ -88,6 +90,8 @@ for (const name of BROWSERS) {
           assert.deepEqual([l.width, l.height], [areaWidth, areaHeight], `the area at ${width} x ${height}`);
           assert.ok(l.gripInside, `the grip on screen at ${width} x ${height}`);
           assert.ok(!l.sideways, `nothing scrolls sideways at ${width} x ${height}`);
+          assert.deepEqual(l.buffer, l.covered, `the buffer is the device pixels covered at ${width} x ${height}`);
+          assert.deepEqual(l.buffer, [areaWidth * 2, areaHeight * 2], `a full-resolution buffer at ${width} x ${height}`);
         }
         // Points keep their pixels; a tap still places.
         await e.page.setViewport({width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
@@ -105,7 +109,7 @@ for (const name of BROWSERS) {
             await e.waitTitle(`${x} ${y}`);
           }
           await e.touchStart(320, 60);
-          await sleep(800);
+          await waitUntil(() => e.menuOpen(), {what: 'the menu from a long press'});
           await e.touchEnd();
           const item = await e.menuItem(0);
           await e.touchStart(item.x, item.y);
@@ -132,8 +136,7 @@ for (const name of BROWSERS) {
         await e.waitFrame((f) => squareAt(f, 100, 100), 'a point where the tap began');
         await e.touchStart(300, 300);
         await e.touchMove(306, 304);
-        await sleep(800);
-        assert.equal(await e.menuOpen(), true, 'the wobbling long press opened the menu');
+        await waitUntil(() => e.menuOpen(), {what: 'the menu from the wobbling long press'});
         await e.touchEnd();
         assert.equal(await e.title(), '104 103', 'and reached the editor with nothing');
       });

@@ -598,6 +598,9 @@ for (const name of BROWSERS) {
       }
       assert.equal(await areaWidth(), 482);
       await waitUntil(async () => JSON.stringify(await marker(e)) === '[481,479]', {what: 'the marker kept inside'});
+      // The editor heard of the move at the resize itself, before any key:
+      // the point it highlighted is no longer under the pointer.
+      assert.equal(await e.doc.evaluate(() => HEAPF64[(_webEditorState() >> 3) + 1]), -1, 'point 1 no longer highlighted');
       await e.locate();
       await e.titled('481 479', () => e.key('Enter'));
       assert.equal(await status(e), 'Point 2 placed at 481, 479.', 'Enter acts where the marker is');
@@ -642,8 +645,12 @@ for (const name of BROWSERS) {
       await e.move(120, 110);
       assert.deepEqual(await marker(e), [330, 240], 'the keyboard pointer stays');
       assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 240'], 'the point stays');
-      await e.key(e.menuKey === 'ContextMenu' ? 'ContextMenu' : 'F10');
-      assert.equal(await e.menuOpen(), false, 'no menu while the keys hold a point');
+      if (e.menuKey === 'ContextMenu') {
+        await e.key('ContextMenu');
+        assert.equal(await e.menuOpen(), false, 'no menu on the menu key while the keys hold a point');
+      }
+      await withShift(e, 'F10');
+      assert.equal(await e.menuOpen(), false, 'no menu on Shift+F10 while the keys hold a point');
       await e.key('ArrowDown');
       assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 330, 250'], 'the keys still carry it');
       // A mouse press: the keys let go where they are, then the press is the mouse's.
@@ -829,7 +836,31 @@ for (const name of BROWSERS) {
       await e.page.focus('#canvas');
       e.keyAt = [300, 200];
       await goTo(e, 300, 260);
-      await e.move(300, 200);  // where the mouse already is: no move at all
+      // A move that leaves the mouse where it was is none. The moves that
+      // reach the page are counted, so that one surely came: the
+      // automation's to the same place, and in WebKit (whose layer sends
+      // nothing for that) the engine's own when the page scrolls under the
+      // resting mouse. Firefox sends neither: there no move comes at all.
+      await e.doc.evaluate(() => {
+        window.__stillMoves = 0;
+        document.addEventListener('pointermove', (event) => { if (event.isTrusted) ++window.__stillMoves; }, true);
+      });
+      if (name === 'webkit') {
+        await e.doc.evaluate(() => {
+          document.body.style.paddingBottom = '2000px';
+          window.scrollBy(0, 7);
+        });
+        await waitUntil(() => e.doc.evaluate(() => window.__stillMoves > 0), {what: 'WebKit\'s move under the resting mouse'});
+        await e.doc.evaluate(() => {
+          window.scrollTo(0, 0);
+          document.body.style.paddingBottom = '';
+        });
+        await e.settledFrame();
+        await e.locate();
+      } else {
+        await e.move(300, 200);  // where the mouse already is
+      }
+      if (name !== 'firefox') assert.ok(await e.doc.evaluate(() => window.__stillMoves > 0), 'a move reached the page');
       assert.deepEqual(await marker(e), [300, 260], 'a still mouse leaves the keyboard pointer');
       assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 200, 200', 'Point 2: 300, 200']);
       await e.move(201, 202);
@@ -850,6 +881,10 @@ for (const name of BROWSERS) {
     test('a burst of drag keys is said once, a quiet time after the last key, at the final place; a drop cancels it',
          async () => {
       const e = await pointPickedUpByKeys();
+      // A timer of the page's own, set now for longer than the quiet time:
+      // it runs after any the last key set, however late the page's thread
+      // runs them.
+      const quietTimeOver = () => e.doc.evaluate(() => new Promise((done) => setTimeout(done, 1000)));
       await e.doc.evaluate(() => {
         window.__said = [];
         window.__keysAt = [];
@@ -860,7 +895,7 @@ for (const name of BROWSERS) {
       });
       for (let n = 0; n < 5; ++n) await e.key('ArrowRight');
       await waitUntil(async () => (await status(e)).includes('moved'), {what: 'the burst said'});
-      await new Promise((done) => setTimeout(done, 1000));  // nothing more comes
+      await quietTimeOver();  // nothing more comes
       const said = await e.doc.evaluate(() => window.__said);
       const keys = await e.doc.evaluate(() => window.__keysAt);
       const lastArrow = keys.filter(([key]) => key === 'ArrowRight').pop()[1];
@@ -870,7 +905,7 @@ for (const name of BROWSERS) {
       // Moved and dropped within the quiet time: only the drop is said.
       await e.key('ArrowDown');
       await e.titled('380 250', () => e.key('Enter'));
-      await new Promise((done) => setTimeout(done, 1000));
+      await quietTimeOver();
       const after = (await e.doc.evaluate(() => window.__said)).slice(said.length).map(([text]) => text);
       assert.deepEqual(after, ['Point 1 dropped at 380, 250.']);
     });
