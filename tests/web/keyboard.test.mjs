@@ -774,6 +774,41 @@ for (const name of BROWSERS) {
       }
     });
 
+    test('a point the keys hold: the Page keys leave it, steps carry it, and a smaller area drags it inward',
+         async () => {
+      const e = await pointPickedUpByKeys();
+      assert.equal(await status(e), 'Point 1 picked up at 320, 240.');
+      for (const key of ['PageDown', 'PageUp']) {
+        await e.key(key);
+        assert.equal(await status(e), 'Point 1 picked up at 320, 240.', `${key} says nothing while a point is held`);
+        assert.deepEqual(await marker(e), [330, 240], `${key} leaves the keyboard pointer`);
+      }
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 240']);
+      // Carried over several steps, the list follows each one.
+      e.keyAt = [330, 240];
+      for (const [x, y] of [[400, 240], [400, 300], [595, 300], [595, 420]]) {
+        await goTo(e, x, y);
+        assert.deepEqual(await pointsList(e), ['1 point. No curve.', `Point 1: ${x}, ${y}`], `carried to ${x}, ${y}`);
+      }
+      // The view narrows while it is held: the edge takes the keyboard
+      // pointer in, and the point with it.
+      const areaWidth = () => e.doc.$eval('#canvas', (c) => c.getBoundingClientRect().width);
+      let view = 1000;
+      for (let tries = 0; tries < 8 && (await areaWidth()) !== 502; ++tries) {
+        view -= (await areaWidth()) - 502;
+        await e.page.setViewport({width: view, height: 800});
+        await waitUntil(async () => (await e.doc.evaluate(() => innerWidth)) === view, {what: 'the view resized'});
+        await e.settledFrame();
+      }
+      assert.equal(await areaWidth(), 502);
+      await waitUntil(async () => JSON.stringify(await marker(e)) === '[501,420]', {what: 'the marker kept inside'});
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 501, 420'], 'the point dragged inward');
+      await e.locate();
+      await e.titled('501 420', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 dropped at 501, 420.');
+      await e.page.setViewport({width: 1000, height: 800});
+    });
+
     test('Enter or Space held down places one point, and picks up and drops once', async () => {
       const e = await openByKeys();
       for (const key of ['Enter', ' ']) {
