@@ -4,12 +4,13 @@
 // cache, the exact Content-Security-Policy, and a start from file://.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
+import {createServer, request as httpRequest} from 'node:http';
 import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
-import {BROWSERS, launch} from './lib/browsers.mjs';
+import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {count, CURVE_RED, squareAt} from './lib/frames.mjs';
 import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
 import {chooseMenuItem, click} from './lib/session.mjs';
@@ -205,6 +206,64 @@ for (const name of BROWSERS) {
         await e.waitFrame((f) => squareAt(f, 150, 120), 'the point dragged by touch');
       });
     }
+
+    test('a page in Arabic reads right to left before its words arrive: the drawing area stays where it is',
+         {skip: name === 'webkit' && WEBKIT_CANNOT.scriptBeforePage}, async () => {
+      // The Arabic words are held back until the page has drawn its first
+      // frame, which asks for them (/__words); the area's place is noted
+      // then and when the words arrive.
+      let release;
+      const held = new Promise((done) => { release = done; });
+      const gated = createServer(async (request, response) => {
+        const path = new URL(request.url, 'http://localhost').pathname;
+        if (path === '/__words') {
+          release();
+          response.writeHead(204).end();
+          return;
+        }
+        if (path === '/lang-ar.js') await held;
+        const upstream = httpRequest(`${urlOf(server)}${request.url.slice(1)}`,
+                                     {method: request.method, headers: request.headers}, (reply) => {
+          response.writeHead(reply.statusCode, reply.headers);
+          reply.pipe(response);
+        });
+        upstream.on('error', () => response.destroy());
+        request.pipe(upstream);
+      });
+      await new Promise((done) => gated.listen(0, '127.0.0.1', done));
+      try {
+        const e = await open(`http://127.0.0.1:${gated.address().port}/?lang=ar`, {beforeLoad: () => {
+          window.__places = [];
+          const note = (when) => {
+            const r = document.getElementById('canvas').getBoundingClientRect();
+            const root = document.documentElement;
+            window.__places.push({when, left: r.left, top: r.top, width: r.width, lang: root.lang, dir: root.dir});
+          };
+          new PerformanceObserver((list) => {
+            if (!list.getEntriesByName('hermite-first-frame').length) return;
+            note('the first frame');
+            fetch('/__words');
+          }).observe({entryTypes: ['mark']});
+          document.addEventListener('DOMContentLoaded', () => {
+            new MutationObserver(() => note('the words')).observe(document.documentElement,
+                                                                  {attributes: true, attributeFilter: ['lang']});
+          });
+        }});
+        await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ar'), {what: 'the Arabic words'});
+        const [early, late] = await e.page.evaluate(() => window.__places);
+        assert.equal(early.when, 'the first frame');
+        assert.notEqual(early.lang, 'ar', 'the first frame before the words');
+        assert.equal(early.dir, 'rtl', 'right to left from the first frame');
+        assert.equal(late.when, 'the words');
+        assert.equal(late.lang, 'ar');
+        assert.deepEqual([late.left, late.top, late.width], [early.left, early.top, early.width],
+                         'the drawing area did not move when the words arrived');
+      } finally {
+        release();
+        gated.closeAllConnections();
+        gated.close();
+      }
+    });
 
     test('the Content-Security-Policy is exactly the agreed one, in the pages and in the header', async () => {
       for (const page of ['index.html', 'embed.html']) {

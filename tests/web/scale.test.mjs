@@ -115,12 +115,13 @@ const countOf = (frame, colour) => {
 };
 
 // Every ResizeObserver the page makes, counted (`made`, `calls` of their
-// callbacks) with those that watch the canvas's device pixels; with
+// callbacks) with those that watch the canvas (`canvas`, any box, and
+// `deviceBox`, its device pixels); with
 // `refuse`, the engine's count switched off, as WebKit lacks it: observing
 // that box throws, as it does there (`refused` counts the tries).
 const watchObservers = (refuse) => new Function(`
   const Native = ResizeObserver;
-  const seen = window.__observers = {made: 0, calls: 0, canvas: new Set(), refused: 0};
+  const seen = window.__observers = {made: 0, calls: 0, canvas: new Set(), deviceBox: new Set(), refused: 0};
   window.ResizeObserver = class extends Native {
     constructor(callback) {
       super((entries, observer) => { ++seen.calls; callback(entries, observer); });
@@ -133,21 +134,27 @@ const watchObservers = (refuse) => new Function(`
         throw new RangeError('no such box');
       }
       super.observe(target, options);
-      if (deviceBox && target.id === 'canvas') seen.canvas.add(this);
+      if (target.id !== 'canvas') return;
+      seen.canvas.add(this);
+      if (deviceBox) seen.deviceBox.add(this);
     }
     unobserve(target) {
       super.unobserve(target);
-      if (target.id === 'canvas') seen.canvas.delete(this);
+      if (target.id !== 'canvas') return;
+      seen.canvas.delete(this);
+      seen.deviceBox.delete(this);
     }
     disconnect() {
       super.disconnect();
       seen.canvas.delete(this);
+      seen.deviceBox.delete(this);
     }
   };`);
 const withoutDevicePixelBox = watchObservers(true);
 const observers = (e) => e.doc.evaluate(() => {
   const seen = window.__observers;
-  return seen && {made: seen.made, calls: seen.calls, canvas: seen.canvas.size, refused: seen.refused};
+  return seen && {made: seen.made, calls: seen.calls, canvas: seen.canvas.size, deviceBox: seen.deviceBox.size,
+                  refused: seen.refused};
 });
 
 // The drawing buffer against the device pixels the canvas covers, as the
@@ -181,7 +188,7 @@ for (const name of BROWSERS) {
                   if (beforeLoad === withoutDevicePixelBox) {
                     assert.ok(seen.refused > 0 && seen.canvas === 0, `${c.name}, ${way}: no count of the engine's (${JSON.stringify(seen)})`);
                   } else {
-                    assert.ok(seen.refused === 0 && seen.canvas === 1, `${c.name}, ${way}: the engine's count (${JSON.stringify(seen)})`);
+                    assert.ok(seen.refused === 0 && seen.deviceBox === 1, `${c.name}, ${way}: the engine's count (${JSON.stringify(seen)})`);
                   }
                 }
                 await drawScene(e);
@@ -272,7 +279,8 @@ for (const name of BROWSERS.filter((engine) => engine in ZOOMS)) {
         assert.deepEqual(buffer, [frame.width, frame.height], `the buffer is the pixels shown at ${e.scale}`);
         // Each change of ratio keeps the one observer: none made, none left watching.
         const seen = await observers(e);
-        assert.ok(seen.canvas === 1 && seen.made === start.made, `the observers at ${e.scale}: ${JSON.stringify(seen)}`);
+        assert.ok(seen.canvas === 1 && seen.deviceBox === 1 && seen.made === start.made,
+                  `the observers at ${e.scale}: ${JSON.stringify(seen)}`);
       };
       while (e.scale < top - 0.01) {
         await step('ctrl+equal');
