@@ -194,6 +194,37 @@ for (const name of BROWSERS) {
       }
     });
 
+    test('the embed page started in a hidden frame takes its size when shown', async () => {
+      const host = await serveHost();
+      try {
+        const allowed = await serve(SITE, {frameAncestors: [host.origin]});
+        try {
+          // A course page's tab not shown yet: the frame is not laid out.
+          const e = await EditorPage.openFramed(browser, `${urlOf(allowed)}embed.html`, host,
+                                                {width: 480, height: 360, hidden: true});
+          pages.push(e);
+          await waitUntil(() => e.doc.evaluate(() => document.getElementById('menu').children.length > 0),
+                          {what: 'the editor started in the hidden frame'});
+          await e.page.$eval('#editor', (f) => { f.style.display = 'block'; });
+          await e.ready();
+          const seen = () => e.doc.evaluate(() => {
+            const c = document.getElementById('canvas');
+            return [c.clientWidth, c.clientHeight, c.width, c.height];
+          });
+          await waitUntil(async () => (await seen())[0] === 480, {what: 'the area at the frame\'s size'});
+          const s = e.scale;
+          assert.deepEqual(await seen(), [480, 360 - 26, Math.floor(480 * s), Math.floor((360 - 26) * s)],
+                           'the area and its buffer at the frame\'s size');
+          await click(e, 'left', 470, 320);  // near the far corner: the editor's size is the frame's too
+          await e.waitFrame((f) => squareAt(f, 470, 320, s), 'the point drawn there');
+        } finally {
+          allowed.close();
+        }
+      } finally {
+        host.server.close();
+      }
+    });
+
     if (name === 'chromium') {
       test('touch works in the embed page', async () => {
         const e = await open(`${urlOf(server)}embed.html`, {width: 400, height: 300, hasTouch: true});

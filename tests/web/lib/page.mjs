@@ -71,10 +71,12 @@ export class EditorPage {
 
   // The page at `url` in an <iframe> of width x height, on a page of
   // `host` (serveHost) with room around it and `below` after the frame.
-  static async openFramed(browser, url, host, {width, height, below = ''}) {
+  // A `hidden` frame (display: none, as in a tab of the host page not yet
+  // shown) is not waited for: ready() once it shows.
+  static async openFramed(browser, url, host, {width, height, below = '', hidden = false}) {
     host.page = '<!DOCTYPE html><html lang="en"><title>Host</title><body style="margin:60px">' +
       `<iframe id="editor" title="Hermite Editor" width="${width}" height="${height}" src="${url}"` +
-      ` style="border:0;display:block"></iframe>${below}</body></html>`;
+      ` style="border:0;display:${hidden ? 'none' : 'block'}"></iframe>${below}</body></html>`;
     const page = await browser.newPage();
     try {
       // Listening from the start: what is logged while the frame loads counts.
@@ -83,7 +85,7 @@ export class EditorPage {
       await page.setViewport({width: width + 200, height: height + 200, deviceScaleFactor: 0});
       await page.goto(host.url, {waitUntil: 'load'});
       editor.doc = await (await page.$('#editor')).contentFrame();
-      await editor.ready();
+      if (!hidden) await editor.ready();
       return editor;
     } catch (error) {
       await page.close().catch(() => {});
