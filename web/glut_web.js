@@ -185,8 +185,8 @@ mergeInto(LibraryManager.library, {
     // (33 / 1.1 is 29.999999999999996; 528 at Chromium's 1.1 is
     // 479.99998954), as wholePixels' does.
     toUnits: function(pixels) {
-      var units = pixels / WebGlut.ratio;
-      return Math.floor(units * (1 + 1e-7) + 1e-9);
+      var units = pixels / WebGlut.ratio;  // negative left of or above the area
+      return Math.floor(units + Math.abs(units) * 1e-7 + 1e-9);
     },
 
     // The engine's own count of the device pixels the canvas covers

@@ -896,6 +896,9 @@ for (const name of BROWSERS) {
         await e.move(300, 200);  // where the mouse already is
       }
       if (name !== 'firefox') assert.ok(await e.doc.evaluate(() => window.__stillMoves > 0), 'a move reached the page');
+      // The keys go on from where they were (the marker moves only with them).
+      await withShift(e, 'ArrowRight');
+      await withShift(e, 'ArrowLeft');
       assert.deepEqual(await marker(e), [300, 260], 'a still mouse leaves the keyboard pointer');
       assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 200, 200', 'Point 2: 300, 200']);
       await e.move(201, 202);
