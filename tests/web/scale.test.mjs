@@ -390,3 +390,69 @@ for (const name of BROWSERS.filter((engine) => engine === 'chromium')) {
     }
   });
 }
+
+// The area moved by fractions of a device pixel with no change of size (a
+// host page's layout, a scroll): where the engine gives no count of its own
+// (WebKit, Safari), the buffer is measured only on a resize, so the pixels
+// the canvas covers must not change with such a move. The engine's own
+// count, where it has one, is watched at every offset; in WebKit, the frame
+// at some of them.
+const MOVE_RATIOS = {chromium: 1.25, firefox: 1.25, webkit: 2};
+for (const name of BROWSERS) {
+  test(`${name}: at ratio ${MOVE_RATIOS[name]} a move by fractions of a pixel leaves the pixels covered`, async (t) => {
+    const browser = await launch(name, {scale: MOVE_RATIOS[name]});
+    try {
+      const e = await EditorPage.open(browser, urlOf(server), {width: 760, height: 620});
+      await drawScene(e);
+      await e.page.focus('#grip');  // an area whose CSS size is no whole number of CSS pixels at this ratio
+      await e.key('ArrowLeft');
+      await e.key('ArrowUp');
+      await e.page.focus('#canvas');
+      await e.settledFrame();
+      const buffer = await e.doc.$eval('#canvas', (c) => [c.width, c.height]);
+      const counted = await e.doc.evaluate(async () => {
+        const canvas = document.getElementById('canvas');
+        const frame = document.getElementById('window');
+        const seen = [];
+        let observer = null;
+        try {
+          observer = new ResizeObserver((entries) => {
+            const box = entries[entries.length - 1].devicePixelContentBoxSize;
+            if (box && box[0]) seen.push([box[0].inlineSize, box[0].blockSize]);
+          });
+          observer.observe(canvas, {box: 'device-pixel-content-box'});
+        } catch (error) {
+          observer = null;
+        }
+        const nextFrame = () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+        for (let k = 0; k < 128; ++k) {
+          frame.style.marginLeft = `${k / 128}px`;
+          frame.style.marginTop = `${(k * 37 % 128) / 128}px`;
+          if (observer) await nextFrame();
+        }
+        if (observer) observer.disconnect();
+        return observer ? seen : null;
+      });
+      if (counted) {
+        t.diagnostic(`${name}: buffer ${buffer.join(' x ')}, the engine's counts ${JSON.stringify([...new Set(counted.map(String))])}`);
+        assert.ok(counted.length > 0, 'the engine counted');
+        assert.ok(counted.every(([w, h]) => w === buffer[0] && h === buffer[1]),
+                  `the engine's counts at every offset: ${JSON.stringify([...new Set(counted.map(String))])}`);
+      }
+      for (const k of [0, 32, 77, 101]) {
+        await e.doc.evaluate((k) => {
+          const frame = document.getElementById('window');
+          frame.style.marginLeft = `${k / 128}px`;
+          frame.style.marginTop = `${(k * 37 % 128) / 128}px`;
+        }, k);
+        const {frame, buffer: now, blended: count} = await measure(e);
+        assert.equal(count, 0, `moved by ${k} / 128 of a CSS pixel: blended pixels`);
+        assert.deepEqual(now, [frame.width, frame.height], `moved by ${k} / 128: the buffer is the pixels shown`);
+      }
+      assert.deepEqual(e.console, [], 'the console stays empty');
+      await e.close();
+    } finally {
+      await browser.close();
+    }
+  });
+}
