@@ -52,9 +52,14 @@ mergeInto(LibraryManager.library, {
       WebAccess.curveLine = element('points-curve');
       var canvas = WebGlut.canvas;
       canvas.addEventListener('focus', function() {
-        // Focus by Tab (or a script) shows the keyboard pointer; the
-        // pointer's and the closing menu's focus leave it as it was.
-        if (!WebAccess.quietFocus) WebAccess.keyboard = true;
+        // Focus by Tab (or a script) shows the keyboard pointer, and the
+        // editor hears of it there as of a mouse coming in; the pointer's
+        // and the closing menu's focus leave it as it was.
+        if (!WebAccess.quietFocus) {
+          WebAccess.keyboard = true;
+          WebAccess.keep();
+          WebAccess.tell(true);
+        }
         WebAccess.showMarker();
       });
       // The keyboard is never trapped: Tab leaves even with a point held,
@@ -204,10 +209,11 @@ mergeInto(LibraryManager.library, {
     // the keys went to last while the pointer is still there, else from the
     // one under the pointer; from none, the first or the last. A point off
     // the area is gone to as near as the area allows. Not while a point is
-    // held, which would drag it there.
+    // held, which would drag it there, nor onto points a pending "Clear"
+    // takes at the next frame.
     nextPoint: function(direction) {
       var state = WebAccess.state;
-      if (WebGlut.down || !state.count) return;
+      if (WebGlut.down || !state.count || state.mode == WebAccess.MODE_CLEAR) return;
       var from = state.selected;
       if (WebAccess.stepped >= 0 && WebAccess.stepped < state.count &&
           WebAccess.x === WebAccess.steppedX && WebAccess.y === WebAccess.steppedY) {

@@ -143,9 +143,13 @@ mergeInto(LibraryManager.library, {
       return [pixel(box.left + box.width) - pixel(box.left), pixel(box.top + box.height) - pixel(box.top)];
     },
 
-    // The whole device pixels that `css` CSS pixels hold.
+    // The whole device pixels that `css` CSS pixels hold. Engines keep the
+    // ratio in single precision (Chromium's 1.1 is 1.100000023841858, its
+    // 0.9 is 0.8999999761581421), so a product or a quotient that is whole
+    // at the ratio meant may fall just short of it by that precision, a
+    // part in 10^7: the tolerance takes it in, as it does a double's.
     wholePixels: function(css) {
-      return Math.floor(css * WebGlut.ratio + 1e-6);
+      return Math.floor(css * WebGlut.ratio * (1 + 1e-7) + 1e-6);
     },
 
     // The device pixel edge that engines put a box's edge at, `css` CSS
@@ -178,9 +182,11 @@ mergeInto(LibraryManager.library, {
 
     // Device pixels as whole drawing units, rounded down. The tolerance
     // keeps a quotient that is whole from falling just short of it
-    // (33 / 1.1 is 29.999999999999996).
+    // (33 / 1.1 is 29.999999999999996; 528 at Chromium's 1.1 is
+    // 479.99998954), as wholePixels' does.
     toUnits: function(pixels) {
-      return Math.floor(pixels / WebGlut.ratio + 1e-9);
+      var units = pixels / WebGlut.ratio;  // negative left of or above the area
+      return Math.floor(units + Math.abs(units) * 1e-7 + 1e-9);
     },
 
     // The engine's own count of the device pixels the canvas covers
@@ -355,8 +361,7 @@ mergeInto(LibraryManager.library, {
       query.addEventListener('change', function() {
         WebGlut.setSize(WebGlut.width, WebGlut.height);
         WebGlut.redraw();
-        WebGlut.watchRatio();
-      WebGlut.watchBuffer();
+        WebGlut.watchRatio();  // the observer stays: setSize observed it anew
       }, {once: true});
     },
 
@@ -571,6 +576,7 @@ mergeInto(LibraryManager.library, {
     // The pop-up menu: a list of buttons, placed with its corner at (x, y)
     // of the canvas and kept inside the page's (or the frame's) view.
     openMenu: function(x, y, byKeyboard) {
+      WebGlut.letGo();
       var menu = WebGlut.menu;
       var corner = WebGlut.corner();
       menu.hidden = false;
@@ -592,6 +598,18 @@ mergeInto(LibraryManager.library, {
         items[0].focus();
       } else {
         menu.focus({preventScroll: true});
+      }
+    },
+
+    // The menu takes the buttons still held (the menu's own pressed over a
+    // drag): their releases are its own, as freeglut's menu takes them, so
+    // the editor hears none, and the moves after are passive again.
+    letGo: function() {
+      if (!WebGlut.down) return;
+      var held = WebGlut.down;
+      WebGlut.down = 0;
+      for (var button = 0; held; ++button, held >>= 1) {
+        if (held & 1) WebAccess.afterMouse(button, false, WebGlut.lastX, WebGlut.lastY);
       }
     },
 
@@ -718,8 +736,9 @@ mergeInto(LibraryManager.library, {
       if (WebGlut.menuOpen || WebGlut.menuButton < 0) return;
       if (event.key == 'ContextMenu' || (event.key == 'F10' && event.shiftKey)) {
         event.preventDefault();
-        // At the keyboard pointer; not while the keys hold a point.
-        if (WebAccess.keysHold()) return;
+        // At the keyboard pointer; not while a point is held, by the keys
+        // or by the mouse (its drag is its own, as for the area's keys).
+        if (WebGlut.down) return;
         WebGlut.openMenu(WebAccess.x, WebAccess.y, true);
       }
     },

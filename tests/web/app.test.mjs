@@ -4,12 +4,13 @@
 // cache, the exact Content-Security-Policy, and a start from file://.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
+import {createServer, request as httpRequest} from 'node:http';
 import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, afterEach, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
-import {BROWSERS, launch} from './lib/browsers.mjs';
+import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {count, CURVE_RED, squareAt} from './lib/frames.mjs';
 import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
 import {chooseMenuItem, click} from './lib/session.mjs';
@@ -18,7 +19,6 @@ const SITE = process.env.HERMITE_WEB_SITE;
 const SOURCE = new URL('../..', import.meta.url).pathname;
 const FRENCH = JSON.parse(readFileSync(join(SOURCE, 'web/lang/fr.json'), 'utf8'));
 const GERMAN = JSON.parse(readFileSync(join(SOURCE, 'web/lang/de.json'), 'utf8'));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The agreed policy, written out here so that a loosened one fails.
 const AGREED_POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; " +
@@ -38,6 +38,9 @@ const layout = (e) => e.page.evaluate(() => {
   const root = document.documentElement;
   return {
     width: Math.round(canvas.width), height: Math.round(canvas.height),
+    // The drawing buffer in device pixels, against the area's CSS size times the ratio.
+    buffer: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+    covered: [Math.round(canvas.width * devicePixelRatio), Math.round(canvas.height * devicePixelRatio)],
     gripInside: grip.left >= 0 && grip.top >= 0 && grip.right <= root.clientWidth && grip.bottom <= innerHeight,
     sideways: root.scrollWidth > root.clientWidth,
   };
@@ -88,6 +91,8 @@ for (const name of BROWSERS) {
           assert.deepEqual([l.width, l.height], [areaWidth, areaHeight], `the area at ${width} x ${height}`);
           assert.ok(l.gripInside, `the grip on screen at ${width} x ${height}`);
           assert.ok(!l.sideways, `nothing scrolls sideways at ${width} x ${height}`);
+          assert.deepEqual(l.buffer, l.covered, `the buffer is the device pixels covered at ${width} x ${height}`);
+          assert.deepEqual(l.buffer, [areaWidth * 2, areaHeight * 2], `a full-resolution buffer at ${width} x ${height}`);
         }
         // Points keep their pixels; a tap still places.
         await e.page.setViewport({width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
@@ -105,7 +110,7 @@ for (const name of BROWSERS) {
             await e.waitTitle(`${x} ${y}`);
           }
           await e.touchStart(320, 60);
-          await sleep(800);
+          await waitUntil(() => e.menuOpen(), {what: 'the menu from a long press'});
           await e.touchEnd();
           const item = await e.menuItem(0);
           await e.touchStart(item.x, item.y);
@@ -132,8 +137,7 @@ for (const name of BROWSERS) {
         await e.waitFrame((f) => squareAt(f, 100, 100), 'a point where the tap began');
         await e.touchStart(300, 300);
         await e.touchMove(306, 304);
-        await sleep(800);
-        assert.equal(await e.menuOpen(), true, 'the wobbling long press opened the menu');
+        await waitUntil(() => e.menuOpen(), {what: 'the menu from the wobbling long press'});
         await e.touchEnd();
         assert.equal(await e.title(), '104 103', 'and reached the editor with nothing');
       });
@@ -190,6 +194,37 @@ for (const name of BROWSERS) {
       }
     });
 
+    test('the embed page started in a hidden frame takes its size when shown', async () => {
+      const host = await serveHost();
+      try {
+        const allowed = await serve(SITE, {frameAncestors: [host.origin]});
+        try {
+          // A course page's tab not shown yet: the frame is not laid out.
+          const e = await EditorPage.openFramed(browser, `${urlOf(allowed)}embed.html`, host,
+                                                {width: 480, height: 360, hidden: true});
+          pages.push(e);
+          await waitUntil(() => e.doc.evaluate(() => document.getElementById('menu').children.length > 0),
+                          {what: 'the editor started in the hidden frame'});
+          await e.page.$eval('#editor', (f) => { f.style.display = 'block'; });
+          await e.ready();
+          const seen = () => e.doc.evaluate(() => {
+            const c = document.getElementById('canvas');
+            return [c.clientWidth, c.clientHeight, c.width, c.height];
+          });
+          await waitUntil(async () => (await seen())[0] === 480, {what: 'the area at the frame\'s size'});
+          const s = e.scale;
+          assert.deepEqual(await seen(), [480, 360 - 26, Math.floor(480 * s), Math.floor((360 - 26) * s)],
+                           'the area and its buffer at the frame\'s size');
+          await click(e, 'left', 470, 320);  // near the far corner: the editor's size is the frame's too
+          await e.waitFrame((f) => squareAt(f, 470, 320, s), 'the point drawn there');
+        } finally {
+          allowed.close();
+        }
+      } finally {
+        host.server.close();
+      }
+    });
+
     if (name === 'chromium') {
       test('touch works in the embed page', async () => {
         const e = await open(`${urlOf(server)}embed.html`, {width: 400, height: 300, hasTouch: true});
@@ -202,6 +237,64 @@ for (const name of BROWSERS) {
         await e.waitFrame((f) => squareAt(f, 150, 120), 'the point dragged by touch');
       });
     }
+
+    test('a page in Arabic reads right to left before its words arrive: the drawing area stays where it is',
+         {skip: name === 'webkit' && WEBKIT_CANNOT.scriptBeforePage}, async () => {
+      // The Arabic words are held back until the page has drawn its first
+      // frame, which asks for them (/__words); the area's place is noted
+      // then and when the words arrive.
+      let release;
+      const held = new Promise((done) => { release = done; });
+      const gated = createServer(async (request, response) => {
+        const path = new URL(request.url, 'http://localhost').pathname;
+        if (path === '/__words') {
+          release();
+          response.writeHead(204).end();
+          return;
+        }
+        if (path === '/lang-ar.js') await held;
+        const upstream = httpRequest(`${urlOf(server)}${request.url.slice(1)}`,
+                                     {method: request.method, headers: request.headers}, (reply) => {
+          response.writeHead(reply.statusCode, reply.headers);
+          reply.pipe(response);
+        });
+        upstream.on('error', () => response.destroy());
+        request.pipe(upstream);
+      });
+      await new Promise((done) => gated.listen(0, '127.0.0.1', done));
+      try {
+        const e = await open(`http://127.0.0.1:${gated.address().port}/?lang=ar`, {beforeLoad: () => {
+          window.__places = [];
+          const note = (when) => {
+            const r = document.getElementById('canvas').getBoundingClientRect();
+            const root = document.documentElement;
+            window.__places.push({when, left: r.left, top: r.top, width: r.width, lang: root.lang, dir: root.dir});
+          };
+          new PerformanceObserver((list) => {
+            if (!list.getEntriesByName('hermite-first-frame').length) return;
+            note('the first frame');
+            fetch('/__words');
+          }).observe({entryTypes: ['mark']});
+          document.addEventListener('DOMContentLoaded', () => {
+            new MutationObserver(() => note('the words')).observe(document.documentElement,
+                                                                  {attributes: true, attributeFilter: ['lang']});
+          });
+        }});
+        await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ar'), {what: 'the Arabic words'});
+        const [early, late] = await e.page.evaluate(() => window.__places);
+        assert.equal(early.when, 'the first frame');
+        assert.notEqual(early.lang, 'ar', 'the first frame before the words');
+        assert.equal(early.dir, 'rtl', 'right to left from the first frame');
+        assert.equal(late.when, 'the words');
+        assert.equal(late.lang, 'ar');
+        assert.deepEqual([late.left, late.top, late.width], [early.left, early.top, early.width],
+                         'the drawing area did not move when the words arrived');
+      } finally {
+        release();
+        gated.closeAllConnections();
+        gated.close();
+      }
+    });
 
     test('the Content-Security-Policy is exactly the agreed one, in the pages and in the header', async () => {
       for (const page of ['index.html', 'embed.html']) {

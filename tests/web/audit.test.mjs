@@ -111,7 +111,9 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
     },
     'the page in Arabic, with a status and the points list open': async (b) => {
       const e = await EditorPage.open(b, `${urlOf(server)}?lang=ar`);
-      await waitUntil(() => e.page.evaluate(() => document.documentElement.dir === 'rtl'), {what: 'Arabic'});
+      // Its words, not only its direction, which comes first.
+      await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ar' &&
+                                                   document.documentElement.dir === 'rtl'), {what: 'Arabic'});
       await click(e, 'left', 100, 100);
       await e.page.focus('#points summary');
       await e.key('Enter');

@@ -598,6 +598,9 @@ for (const name of BROWSERS) {
       }
       assert.equal(await areaWidth(), 482);
       await waitUntil(async () => JSON.stringify(await marker(e)) === '[481,479]', {what: 'the marker kept inside'});
+      // The editor heard of the move at the resize itself, before any key:
+      // the point it highlighted is no longer under the pointer.
+      assert.equal(await e.doc.evaluate(() => HEAPF64[(_webEditorState() >> 3) + 1]), -1, 'point 1 no longer highlighted');
       await e.locate();
       await e.titled('481 479', () => e.key('Enter'));
       assert.equal(await status(e), 'Point 2 placed at 481, 479.', 'Enter acts where the marker is');
@@ -642,8 +645,12 @@ for (const name of BROWSERS) {
       await e.move(120, 110);
       assert.deepEqual(await marker(e), [330, 240], 'the keyboard pointer stays');
       assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 240'], 'the point stays');
-      await e.key(e.menuKey === 'ContextMenu' ? 'ContextMenu' : 'F10');
-      assert.equal(await e.menuOpen(), false, 'no menu while the keys hold a point');
+      if (e.menuKey === 'ContextMenu') {
+        await e.key('ContextMenu');
+        assert.equal(await e.menuOpen(), false, 'no menu on the menu key while the keys hold a point');
+      }
+      await withShift(e, 'F10');
+      assert.equal(await e.menuOpen(), false, 'no menu on Shift+F10 while the keys hold a point');
       await e.key('ArrowDown');
       assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 330, 250'], 'the keys still carry it');
       // A mouse press: the keys let go where they are, then the press is the mouse's.
@@ -652,6 +659,154 @@ for (const name of BROWSERS) {
       await e.release('left');
       assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 330, 250', 'Point 2: 120, 110']);
       assert.equal(await marker(e), null, 'the mouse has the area');
+    });
+
+    test('a drag of the mouse\'s is the mouse\'s: the area\'s keys and the menu keys wait until it ends', async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      await e.page.focus('#canvas');  // the keys have the area too
+      await e.move(205, 203);
+      await e.titled('205 203', () => e.press('left'));
+      assert.equal(await status(e), 'Point 1 picked up at 200, 200.');
+      await e.move(250, 220);
+      const menuKeys = e.menuKey === 'ContextMenu' ? [['ContextMenu'], ['Shift', 'F10']] : [['Shift', 'F10']];
+      for (const keys of [['ArrowRight'], ['Enter'], [' '], ['PageDown'], ['PageUp'], ['Shift', 'ArrowDown'], ...menuKeys]) {
+        if (keys.length === 2) {
+          await withShift(e, keys[1]);
+        } else {
+          await e.key(keys[0]);
+        }
+        assert.equal(await e.menuOpen(), false, `no menu on ${keys.join('+')} while the mouse holds a point`);
+        assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 250, 220'],
+                         `${keys.join('+')} leaves the mouse's point where the mouse has it`);
+      }
+      await e.key('Escape');  // puts nothing back
+      await e.move(260, 230);
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 260, 230'], 'the mouse still drags');
+      await e.titled('260 230', () => e.release('left'));
+      assert.equal(await status(e), 'Point 1 dropped at 260, 230.');
+      await e.key('Escape');
+      await e.move(400, 400);  // a plain move: no button held
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 260, 230'], 'the point stays dropped');
+      // After the drag the keys act again.
+      await e.key('PageDown');
+      assert.equal(await status(e), 'On point 1 of 1, at 260, 230.');
+    });
+
+    test('the menu opened by the right button in the middle of a drag lets the drag go: a plain move then drags nothing',
+         async () => {
+      const e = await open();
+      await click(e, 'left', 200, 200);
+      await e.move(205, 203);
+      await e.titled('205 203', () => e.press('left'));
+      await e.move(250, 220);
+      // The menu takes the held button as freeglut's does: its release is
+      // the menu's, and the editor hears none. (Chromium's focus on the
+      // press closes the menu again at once.)
+      await e.press('right');
+      await waitUntil(async () => (await status(e)) === 'Point 1 dropped at 250, 220.', {what: 'the drop said'});
+      await e.release('right');
+      await e.release('left');
+      if (await e.menuOpen()) {
+        await e.key('Escape');
+        await waitUntil(async () => !(await e.menuOpen()), {what: 'the menu to close'});
+      }
+      await e.move(400, 400);
+      await e.move(420, 410);
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 250, 220'], 'the point stays where it was let go');
+      assert.equal(await e.title(), '205 203', 'the editor heard no release');
+      // The next press is a click of its own.
+      await e.titled('420 410', () => e.press('left'));
+      await e.release('left');
+      assert.equal(await status(e), 'Point 2 placed at 420, 410.');
+    });
+
+    test('Tab out and back in onto a point the keys placed: the editor hears where the keys are, and Enter picks it up',
+         async () => {
+      const e = await open();
+      await e.doc.evaluate(() => document.activeElement && document.activeElement.blur());
+      await e.key('Tab');
+      assert.equal(await focused(e), 'canvas');
+      assert.deepEqual(await marker(e), [320, 240]);
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 placed at 320, 240.');
+      await e.key('Tab');
+      assert.equal(await focused(e), 'grip');
+      await withShift(e, 'Tab');
+      assert.equal(await focused(e), 'canvas');
+      assert.equal(await status(e), 'On point 1 of 1, at 320, 240.', 'coming back in is a hover where the keys are');
+      await e.titled('320 240', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 picked up at 320, 240.', 'no second point on the first');
+      await e.key('ArrowDown');
+      await e.titled('320 250', () => e.key('Enter'));
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 250']);
+      // Out again, the mouse over another place and off: the keys come back
+      // where the mouse last was in the area, and the editor hears of it.
+      await e.key('Tab');
+      await e.move(500, 100);
+      await e.page.mouse.move(5, 5);
+      await withShift(e, 'Tab');
+      assert.deepEqual(await marker(e), [500, 100]);
+      await e.titled('500 100', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 2 placed at 500, 100.');
+    });
+
+    test('a Page key in the same task as "Clear" goes to no point: the points are about to go', async () => {
+      const e = await openByKeys();
+      await e.titled('320 240', () => e.key('Enter'));
+      for (let n = 0; n < 3; ++n) await e.key('ArrowDown');
+      await e.titled('320 270', () => e.key('Enter'));
+      await withShift(e, 'F10');
+      await e.menuItem(1);
+      for (const key of ['PageDown', 'PageUp']) {
+        if (key === 'PageUp') {
+          await withShift(e, 'F10');
+          await e.menuItem(1);
+        }
+        await e.doc.evaluate((k) => {
+          document.querySelector('#menu [role=menuitem][data-value="3"]').click();
+          document.getElementById('canvas').dispatchEvent(new KeyboardEvent('keydown', {key: k, bubbles: true}));
+        }, key);
+        assert.match(await status(e), /^Clear: \d points? removed\.$/, `${key}: nothing said of a point`);
+        assert.deepEqual(await marker(e), [320, 270], `${key}: the keyboard pointer stays`);
+        await e.settledFrame();
+        assert.deepEqual(await pointsList(e), ['No points. No curve.']);
+      }
+    });
+
+    test('a point the keys hold: the Page keys leave it, steps carry it, and a smaller area drags it inward',
+         async () => {
+      const e = await pointPickedUpByKeys();
+      assert.equal(await status(e), 'Point 1 picked up at 320, 240.');
+      for (const key of ['PageDown', 'PageUp']) {
+        await e.key(key);
+        assert.equal(await status(e), 'Point 1 picked up at 320, 240.', `${key} says nothing while a point is held`);
+        assert.deepEqual(await marker(e), [330, 240], `${key} leaves the keyboard pointer`);
+      }
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 320, 240']);
+      // Carried over several steps, the list follows each one.
+      e.keyAt = [330, 240];
+      for (const [x, y] of [[400, 240], [400, 300], [595, 300], [595, 420]]) {
+        await goTo(e, x, y);
+        assert.deepEqual(await pointsList(e), ['1 point. No curve.', `Point 1: ${x}, ${y}`], `carried to ${x}, ${y}`);
+      }
+      // The view narrows while it is held: the edge takes the keyboard
+      // pointer in, and the point with it.
+      const areaWidth = () => e.doc.$eval('#canvas', (c) => c.getBoundingClientRect().width);
+      let view = 1000;
+      for (let tries = 0; tries < 8 && (await areaWidth()) !== 502; ++tries) {
+        view -= (await areaWidth()) - 502;
+        await e.page.setViewport({width: view, height: 800});
+        await waitUntil(async () => (await e.doc.evaluate(() => innerWidth)) === view, {what: 'the view resized'});
+        await e.settledFrame();
+      }
+      assert.equal(await areaWidth(), 502);
+      await waitUntil(async () => JSON.stringify(await marker(e)) === '[501,420]', {what: 'the marker kept inside'});
+      assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 501, 420'], 'the point dragged inward');
+      await e.locate();
+      await e.titled('501 420', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 1 dropped at 501, 420.');
+      await e.page.setViewport({width: 1000, height: 800});
     });
 
     test('Enter or Space held down places one point, and picks up and drops once', async () => {
@@ -716,7 +871,34 @@ for (const name of BROWSERS) {
       await e.page.focus('#canvas');
       e.keyAt = [300, 200];
       await goTo(e, 300, 260);
-      await e.move(300, 200);  // where the mouse already is: no move at all
+      // A move that leaves the mouse where it was is none. The moves that
+      // reach the page are counted, so that one surely came: the
+      // automation's to the same place, and in WebKit (whose layer sends
+      // nothing for that) the engine's own when the page scrolls under the
+      // resting mouse. Firefox sends neither: there no move comes at all.
+      await e.doc.evaluate(() => {
+        window.__stillMoves = 0;
+        document.addEventListener('pointermove', (event) => { if (event.isTrusted) ++window.__stillMoves; }, true);
+      });
+      if (name === 'webkit') {
+        await e.doc.evaluate(() => {
+          document.body.style.paddingBottom = '2000px';
+          window.scrollBy(0, 7);
+        });
+        await waitUntil(() => e.doc.evaluate(() => window.__stillMoves > 0), {what: 'WebKit\'s move under the resting mouse'});
+        await e.doc.evaluate(() => {
+          window.scrollTo(0, 0);
+          document.body.style.paddingBottom = '';
+        });
+        await e.settledFrame();
+        await e.locate();
+      } else {
+        await e.move(300, 200);  // where the mouse already is
+      }
+      if (name !== 'firefox') assert.ok(await e.doc.evaluate(() => window.__stillMoves > 0), 'a move reached the page');
+      // The keys go on from where they were (the marker moves only with them).
+      await withShift(e, 'ArrowRight');
+      await withShift(e, 'ArrowLeft');
       assert.deepEqual(await marker(e), [300, 260], 'a still mouse leaves the keyboard pointer');
       assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 200, 200', 'Point 2: 300, 200']);
       await e.move(201, 202);
@@ -737,6 +919,10 @@ for (const name of BROWSERS) {
     test('a burst of drag keys is said once, a quiet time after the last key, at the final place; a drop cancels it',
          async () => {
       const e = await pointPickedUpByKeys();
+      // A timer of the page's own, set now for longer than the quiet time:
+      // it runs after any the last key set, however late the page's thread
+      // runs them.
+      const quietTimeOver = () => e.doc.evaluate(() => new Promise((done) => setTimeout(done, 1000)));
       await e.doc.evaluate(() => {
         window.__said = [];
         window.__keysAt = [];
@@ -747,7 +933,7 @@ for (const name of BROWSERS) {
       });
       for (let n = 0; n < 5; ++n) await e.key('ArrowRight');
       await waitUntil(async () => (await status(e)).includes('moved'), {what: 'the burst said'});
-      await new Promise((done) => setTimeout(done, 1000));  // nothing more comes
+      await quietTimeOver();  // nothing more comes
       const said = await e.doc.evaluate(() => window.__said);
       const keys = await e.doc.evaluate(() => window.__keysAt);
       const lastArrow = keys.filter(([key]) => key === 'ArrowRight').pop()[1];
@@ -757,7 +943,7 @@ for (const name of BROWSERS) {
       // Moved and dropped within the quiet time: only the drop is said.
       await e.key('ArrowDown');
       await e.titled('380 250', () => e.key('Enter'));
-      await new Promise((done) => setTimeout(done, 1000));
+      await quietTimeOver();
       const after = (await e.doc.evaluate(() => window.__said)).slice(said.length).map(([text]) => text);
       assert.deepEqual(after, ['Point 1 dropped at 380, 250.']);
     });

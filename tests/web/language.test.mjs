@@ -361,6 +361,8 @@ for (const name of BROWSERS) {
         const want = await expected(e.doc, 'de', table('de')['status.placed'], {n: 1, x: 100, y: 100});
         await waitUntil(() => e.doc.evaluate(() => document.getElementById('status').textContent)
             .then((text) => text === want), {what: `"${want}"`});
+        assert.deepEqual(e.console, [], 'the console stays empty');
+        assert.deepEqual(e.errors, [], 'nothing is thrown');
       } finally {
         await e.close();
       }

@@ -16,7 +16,7 @@ import {test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {launch} from './lib/browsers.mjs';
 import {allWhite, count, CURVE_RED, greySquareAround, pointAt} from './lib/frames.mjs';
-import {EditorPage} from './lib/page.mjs';
+import {EditorPage, waitUntil} from './lib/page.mjs';
 import {generator, keyboardModel} from './lib/keyboard_model.mjs';
 import {chooseMenuItem, click, settled, titleFor} from './lib/session.mjs';
 
@@ -134,7 +134,7 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
       [1, 'a long press opens the menu', async () => {
         const at = inside();
         await e.touchStart(at[0], at[1]);
-        await new Promise((done) => setTimeout(done, 700));
+        await waitUntil(() => e.menuOpen(), {what: 'the menu from a long press'});
         await e.touchEnd();
         events += 2;
         model.menuOpen = true;

@@ -1,7 +1,10 @@
 // What the keyboard pointer must do, checked as it goes, for tests that
 // drive it at random: each arrow moves it by its step and the edges hold
 // it; a Page key onto points is said and lands on a point that Enter then
-// picks up; Enter picks up only a point whose pick box holds the pointer.
+// picks up; Enter picks up a point exactly when a pick box holds the pointer
+// (none stacked on another), of the points the editor has heard the pointer
+// over: as with the mouse, a click places without highlighting, so a second
+// click before the pointer moves places another point there.
 // Read from what the page shows (the marker and the status line) and the
 // editor's own record of its points.
 import assert from 'node:assert/strict';
@@ -41,6 +44,9 @@ export function keyboardModel(e, size) {
 
   const model = {
     marker, status, points,
+    // How many of the points (the first placed) the editor last heard the
+    // pointer over; null: all of them.
+    known: null,
 
     async shown(why) {
       const at = await marker();
@@ -57,8 +63,17 @@ export function keyboardModel(e, size) {
       title(at);
       const said = await status();
       const picked = said.match(/^Point (\d+) picked up at/);
-      if (!picked) return {said, events: 1};
-      assert.ok(holds(before[picked[1] - 1], at), `"${said}" with the keyboard pointer at ${at} ${why}`);
+      // The editor picks up the first placed whose box holds the pointer.
+      const heard = model.known === null ? before : before.slice(0, model.known);
+      const under = heard.findIndex((point) => holds(point, at));
+      if (!picked) {
+        assert.ok(under < 0, `"${said}" with the keyboard pointer at ${at} on point ${under + 1} ${why}`);
+        if (/^Point \d+ placed/.test(said) && model.known === null) model.known = before.length;
+        return {said, events: 1};
+      }
+      const first = before.findIndex((point) => holds(point, at));
+      assert.ok(Number(picked[1]) - 1 === (under < 0 ? first : under),
+                `"${said}" with the keyboard pointer at ${at} ${why}`);
       await e.key(key);
       return {said, events: 2};
     },
@@ -72,8 +87,10 @@ export function keyboardModel(e, size) {
         const step = fine ? 1 : 10;
         const to = [Math.max(0, Math.min(size()[0] - 1, at[0] + ARROWS[key][0] * step)),
                     Math.max(0, Math.min(size()[1] - 1, at[1] + ARROWS[key][1] * step))];
+        const from = at;
         at = await marker();
         assert.deepEqual(at, to, `${key}${fine ? ' with Shift' : ''} moves the keyboard pointer by its step`);
+        if (at[0] !== from[0] || at[1] !== from[1]) model.known = null;  // the editor heard the move
       }
       if (fine) await e.page.keyboard.up('Shift');
       return count;
@@ -83,13 +100,15 @@ export function keyboardModel(e, size) {
     // area, Enter picks up that one, or the first placed that is
     // picked up there.
     async page(key, title) {
-      // A "Clear" just chosen is carried out by the next frame, which says
-      // so: under load it can come after the key, so the key waits for it,
-      // as a person's next key comes frames later.
-      await e.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
-      const count = (await points()).length;
+      // A "Clear" just chosen is carried out by the next frame; until then
+      // its points are as good as gone, and the key goes to none.
+      const count = await e.doc.evaluate(() => {
+        const at = _webEditorState() >> 3;
+        return HEAPF64[at + 3] === 3 ? 0 : HEAPF64[at];
+      });
       await e.key(key);
       if (!count) return 1;
+      model.known = null;  // the editor is told where the key went
       const said = await status();
       const landed = said.match(/^On point (\d+) of (\d+), at (-?\d+), (-?\d+)(.*)\.$/);
       assert.ok(landed && Number(landed[2]) === count, `${key} with ${count} points says where it went: "${said}"`);

@@ -50,27 +50,8 @@ export class EditorPage {
     const emulated = deviceScaleFactor !== (browser.scale || 1);
     editor.scale = deviceScaleFactor;
     editor.emulated = emulated;
-    page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
-    page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
-    await page.evaluateOnNewDocument(() => {
-      window.__hermiteViolations = [];
-      document.addEventListener('securitypolicyviolation', (event) => {
-        window.__hermiteViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
-      });
-      // Every write of the title, the same text again included, so that a
-      // test can wait for a button event's title rather than find it there.
-      window.__hermiteTitles = 0;
-      const watchTitle = () => {
-        const bar = document.getElementById('title');
-        if (bar) new MutationObserver(() => ++window.__hermiteTitles).observe(bar, {childList: true, characterData: true, subtree: true});
-      };
-      if (document.readyState === 'loading') {
-        document.addEventListener('DOMContentLoaded', watchTitle);
-      } else {
-        watchTitle();
-      }
-    });
     try {
+      await editor.listen();
       if (beforeLoad) await page.evaluateOnNewDocument(beforeLoad);
       // 0: no override, the browser's own scale. A width of null keeps the
       // browser's window as it is (its zoom keys then work as a person's).
@@ -90,19 +71,21 @@ export class EditorPage {
 
   // The page at `url` in an <iframe> of width x height, on a page of
   // `host` (serveHost) with room around it and `below` after the frame.
-  static async openFramed(browser, url, host, {width, height, below = ''}) {
+  // A `hidden` frame (display: none, as in a tab of the host page not yet
+  // shown) is not waited for: ready() once it shows.
+  static async openFramed(browser, url, host, {width, height, below = '', hidden = false}) {
     host.page = '<!DOCTYPE html><html lang="en"><title>Host</title><body style="margin:60px">' +
       `<iframe id="editor" title="Hermite Editor" width="${width}" height="${height}" src="${url}"` +
-      ` style="border:0;display:block"></iframe>${below}</body></html>`;
+      ` style="border:0;display:${hidden ? 'none' : 'block'}"></iframe>${below}</body></html>`;
     const page = await browser.newPage();
     try {
+      // Listening from the start: what is logged while the frame loads counts.
+      const editor = new EditorPage(page);
+      await editor.listen();
       await page.setViewport({width: width + 200, height: height + 200, deviceScaleFactor: 0});
       await page.goto(host.url, {waitUntil: 'load'});
-      const frame = await (await page.$('#editor')).contentFrame();
-      const editor = new EditorPage(page, frame);
-        page.on('console', (message) => editor.console.push(`${message.type()}: ${message.text()}`));
-      page.on('pageerror', (error) => editor.errors.push(String(error && error.message || error)));
-      await editor.ready();
+      editor.doc = await (await page.$('#editor')).contentFrame();
+      if (!hidden) await editor.ready();
       return editor;
     } catch (error) {
       await page.close().catch(() => {});
@@ -124,6 +107,34 @@ export class EditorPage {
     this.xCapture = false;
     this.emulated = false;  // its ratio the protocol's emulation, not the browser's
     this.screen = null;
+  }
+
+  // What the page and its frames log and throw, from before anything loads,
+  // and in each of their documents (frames too: the script before the
+  // page's own runs in every frame) its Content-Security-Policy violations
+  // and the title's writes. WebKit runs the script once the page has loaded
+  // (WEBKIT_CANNOT.scriptBeforePage), in the page's document only.
+  async listen() {
+    this.page.on('console', (message) => this.console.push(`${message.type()}: ${message.text()}`));
+    this.page.on('pageerror', (error) => this.errors.push(String(error && error.message || error)));
+    await this.page.evaluateOnNewDocument(() => {
+      window.__hermiteViolations = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.__hermiteViolations.push(`${event.violatedDirective} ${event.blockedURI}`);
+      });
+      // Every write of the title, the same text again included, so that a
+      // test can wait for a button event's title rather than find it there.
+      window.__hermiteTitles = 0;
+      const watchTitle = () => {
+        const bar = document.getElementById('title');
+        if (bar) new MutationObserver(() => ++window.__hermiteTitles).observe(bar, {childList: true, characterData: true, subtree: true});
+      };
+      if (document.readyState === 'loading') {
+        document.addEventListener('DOMContentLoaded', watchTitle);
+      } else {
+        watchTitle();
+      }
+    });
   }
 
   async ready() {
@@ -173,8 +184,11 @@ export class EditorPage {
     }), {what: 'the failure message'});
   }
 
+  // A document nobody watched has no answer: "none" must mean none seen.
   async violations() {
-    return this.doc.evaluate(() => window.__hermiteViolations || []);
+    const seen = await this.doc.evaluate(() => window.__hermiteViolations || null);
+    if (!seen) throw new Error('no watcher of Content-Security-Policy violations in this document');
+    return seen;
   }
 
   title() {
