@@ -18,6 +18,21 @@ constexpr unsigned LINE_STRIP = 0x0003;
 constexpr unsigned QUADS = 0x0007;
 constexpr unsigned MODELVIEW = 0x1700;
 constexpr unsigned PROJECTION = 0x1701;
+constexpr unsigned NO_PRIMITIVE = 0xffff;
+
+// An inclusive box of pixels, rows from the top; empty when x1 < x0.
+struct Rect {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = -1;
+    int y1 = -1;
+};
+
+// A position in the image in pixels, y downward from the top.
+struct WindowPoint {
+    float x = 0.0f;
+    float y = 0.0f;
+};
 
 // What a context draws into: RGBA bytes, rows from the top, as a canvas's
 // ImageData holds them.
@@ -31,7 +46,23 @@ struct Image {
 // matrices, white clear colour... The fields are the rasterizer's own;
 // callers make a Context and use the functions below.
 struct Context {
+    Context();
     Image image;
+    // Pixels written since the last takeChanged.
+    Rect changed;
+    std::uint32_t clear = 0xffffffffu;  // RGBA bytes, red lowest
+    std::uint32_t colour = 0xffffffffu;
+    float projection[16];
+    float modelview[16];
+    float mvp[16];
+    unsigned matrixMode = MODELVIEW;
+    float viewportBox[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float scaleX = 0.0f, translateX = 0.0f, scaleY = 0.0f, translateY = 0.0f;
+    float pointSize = 1.0f;
+    unsigned primitive = NO_PRIMITIVE;
+    int count = 0;
+    // Window positions (y downward) of the primitive's pending vertices.
+    WindowPoint vertices[4] = {};
 };
 
 void setImage(Context& context, Image image);
@@ -50,5 +81,9 @@ void begin(Context& context, unsigned mode);
 void end(Context& context);
 void vertex2i(Context& context, int x, int y);
 void vertex2d(Context& context, double x, double y);
+
+// The box of every pixel written (the clear included) since the last call,
+// or since setImage; empties it. For putting only what changed on a canvas.
+Rect takeChanged(Context& context);
 
 }  // namespace raster

@@ -1,0 +1,558 @@
+// Copyright (c) The hermite-editor authors. MIT licence.
+//
+// The rules here are those the desktop's Mesa (llvmpipe) applies to these
+// calls, down to its float rounding and its fixed point, so that the same
+// calls give the same bytes:
+// - matrices are kept and multiplied in float, the vertex and viewport
+//   transforms in float;
+// - the framebuffer is the window system's, with y growing downward, so the
+//   viewport is turned upside down and ties go to the bottom and left edges
+//   of that flipped picture;
+// - window positions are snapped to 1/256 of a pixel, pixel centres at
+//   half-integers;
+// - polygons are triangles covered by their edge functions;
+// - lines of width 1 are thin parallelograms whose ends are moved by the
+//   diamond-exit rule, each segment of a strip on its own;
+// - points are squares of the size rounded to whole pixels.
+#include "raster.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace raster {
+namespace {
+
+constexpr int FIXED_ORDER = 8;
+constexpr int FIXED_ONE = 1 << FIXED_ORDER;
+
+// Rounds half away from zero, as the point and line setup does.
+int roundAway(float f) { return f >= 0.0f ? static_cast<int>(f + 0.5f) : static_cast<int>(f - 0.5f); }
+
+// Rounds half to even, as the triangle setup's vector conversion does.
+int roundEven(float f) { return static_cast<int>(std::nearbyint(f)); }
+
+int snapAway(float a) { return roundAway(static_cast<float>(FIXED_ONE) * a); }
+int snapEven(float a) { return roundEven(static_cast<float>(FIXED_ONE) * a); }
+
+// A float colour channel in [0, 1] to 8 bits: scaled by 255 and rounded to
+// nearest, ties to even, clamped first.
+std::uint8_t toByte(float c) {
+    if (!(c > 0.0f)) {
+        return 0;
+    }
+    if (c >= 1.0f) {
+        return 255;
+    }
+    return static_cast<std::uint8_t>(std::nearbyint(c * 255.0f));
+}
+
+void identity(float* m) {
+    for (int i = 0; i < 16; ++i) {
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    }
+}
+
+// product = a * b, column-major like GL, in float, summed left to right.
+void multiply(float* product, const float* a, const float* b) {
+    float p[16];
+    for (int i = 0; i < 4; ++i) {
+        const float ai0 = a[i];
+        const float ai1 = a[4 + i];
+        const float ai2 = a[8 + i];
+        const float ai3 = a[12 + i];
+        for (int j = 0; j < 4; ++j) {
+            p[j * 4 + i] = ai0 * b[j * 4] + ai1 * b[j * 4 + 1] + ai2 * b[j * 4 + 2] + ai3 * b[j * 4 + 3];
+        }
+    }
+    for (int i = 0; i < 16; ++i) {
+        product[i] = p[i];
+    }
+}
+
+float* current(Context& c) { return c.matrixMode == PROJECTION ? c.projection : c.modelview; }
+
+void grow(Context& c, int x0, int y0, int x1, int y1) {
+    if (x0 > x1 || y0 > y1) {
+        return;
+    }
+    Rect& r = c.changed;
+    if (r.x0 > r.x1) {
+        r = {x0, y0, x1, y1};
+        return;
+    }
+    if (x0 < r.x0) r.x0 = x0;
+    if (y0 < r.y0) r.y0 = y0;
+    if (x1 > r.x1) r.x1 = x1;
+    if (y1 > r.y1) r.y1 = y1;
+}
+
+void fillBox(Context& c, int x0, int y0, int x1, int y1) {
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 > c.image.width - 1) x1 = c.image.width - 1;
+    if (y1 > c.image.height - 1) y1 = c.image.height - 1;
+    if (x0 > x1 || y0 > y1) {
+        return;
+    }
+    grow(c, x0, y0, x1, y1);
+    const std::uint32_t colour = c.colour;
+    for (int y = y0; y <= y1; ++y) {
+        auto* row = c.image.pixels + static_cast<std::size_t>(y) * c.image.width * 4;
+        for (int x = x0; x <= x1; ++x) {
+            std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+            p[0] = static_cast<std::uint8_t>(colour);
+            p[1] = static_cast<std::uint8_t>(colour >> 8);
+            p[2] = static_cast<std::uint8_t>(colour >> 16);
+            p[3] = static_cast<std::uint8_t>(colour >> 24);
+        }
+    }
+}
+
+// One edge function in 1/256 pixel units: a pixel whose centre is at
+// (X, Y) is inside when c + dcdy * Y - dcdx * X > 0.
+struct Plane {
+    std::int64_t dcdx;
+    std::int64_t dcdy;
+    std::int64_t c;
+};
+
+// Edge i runs from vertex i to vertex i + 1; the interior is on the side
+// where the function is positive. Ties on vertical edges go to the left,
+// ties on horizontal ones to the bottom of the flipped picture.
+Plane makePlane(int xi, int yi, int xj, int yj) {
+    Plane p{static_cast<std::int64_t>(yi) - yj, static_cast<std::int64_t>(xi) - xj, 0};
+    p.c = p.dcdx * xi - p.dcdy * yi;
+    if (p.dcdx < 0) {
+        ++p.c;
+    } else if (p.dcdx == 0 && p.dcdy < 0) {
+        ++p.c;
+    }
+    return p;
+}
+
+// Covers the pixels of the inclusive box whose centres are inside every plane.
+template <int N>
+void fillPlanes(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, int y1) {
+    if (x0 < 0) x0 = 0;
+    if (y0 < 0) y0 = 0;
+    if (x1 > c.image.width - 1) x1 = c.image.width - 1;
+    if (y1 > c.image.height - 1) y1 = c.image.height - 1;
+    if (x0 > x1 || y0 > y1) {
+        return;
+    }
+    const std::uint32_t colour = c.colour;
+    int minX = x1 + 1, minY = y1 + 1, maxX = x0 - 1, maxY = y0 - 1;
+    for (int y = y0; y <= y1; ++y) {
+        const std::int64_t Y = static_cast<std::int64_t>(y) * FIXED_ONE;
+        std::int64_t rowValue[N];
+        for (int i = 0; i < N; ++i) {
+            rowValue[i] = planes[i].c + planes[i].dcdy * Y;
+        }
+        auto* row = c.image.pixels + static_cast<std::size_t>(y) * c.image.width * 4;
+        for (int x = x0; x <= x1; ++x) {
+            const std::int64_t X = static_cast<std::int64_t>(x) * FIXED_ONE;
+            bool inside = true;
+            for (int i = 0; i < N; ++i) {
+                if (rowValue[i] - planes[i].dcdx * X <= 0) {
+                    inside = false;
+                    break;
+                }
+            }
+            if (!inside) {
+                continue;
+            }
+            std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+            p[0] = static_cast<std::uint8_t>(colour);
+            p[1] = static_cast<std::uint8_t>(colour >> 8);
+            p[2] = static_cast<std::uint8_t>(colour >> 16);
+            p[3] = static_cast<std::uint8_t>(colour >> 24);
+            if (x < minX) minX = x;
+            if (x > maxX) maxX = x;
+            if (y < minY) minY = y;
+            if (y > maxY) maxY = y;
+        }
+    }
+    grow(c, minX, minY, maxX, maxY);
+}
+
+// Window position of a vertex, y downward from the image's top.
+using Window = WindowPoint;
+
+Window toWindow(const Context& c, float x, float y) {
+    const float* m = c.mvp;
+    // x * m0 + y * m4 + 0 * m8 + 1 * m12, in that order, in float.
+    const float cx = ((m[0] * x + m[4] * y) + m[8] * 0.0f) + m[12];
+    const float cy = ((m[1] * x + m[5] * y) + m[9] * 0.0f) + m[13];
+    const float cw = ((m[3] * x + m[7] * y) + m[11] * 0.0f) + m[15];
+    const float inverse = 1.0f / cw;
+    const float nx = cx * inverse;
+    const float ny = cy * inverse;
+    return {nx * c.scaleX + c.translateX, ny * c.scaleY + c.translateY};
+}
+
+void drawPoint(Context& c, Window v) {
+    const int x0 = snapAway(v.x);
+    const int y0 = snapAway(v.y) - 1;
+    int width = (snapAway(c.pointSize) + FIXED_ONE / 2 - 1) & ~(FIXED_ONE - 1);
+    if (width < FIXED_ONE) {
+        width = FIXED_ONE;
+    }
+    const int w = width >> FIXED_ORDER;
+    int bx0;
+    int by0;
+    if (w == 1) {
+        bx0 = x0 >> FIXED_ORDER;
+        by0 = y0 >> FIXED_ORDER;
+    } else if (w & 1) {
+        bx0 = (x0 >> FIXED_ORDER) - (w - 1) / 2;
+        by0 = (y0 >> FIXED_ORDER) - (w - 1) / 2;
+    } else {
+        bx0 = ((x0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
+        by0 = ((y0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
+    }
+    fillBox(c, bx0, by0, bx0 + w - 1, by0 + w - 1);
+}
+
+float fractionOf(float f) { return f - std::floor(f); }
+
+void drawLine(Context& c, Window a, Window b) {
+    float dx = a.x - b.x;
+    float dy = a.y - b.y;
+    if (dx * dx + dy * dy == 0.0f) {
+        return;
+    }
+    const Window* v1 = &a;
+    const Window* v2 = &b;
+    float xOffset = 0.0f, yOffset = 0.0f, xOffsetEnd = 0.0f, yOffsetEnd = 0.0f;
+    float x1diff = a.x - std::floor(a.x) - 0.5f;
+    float y1diff = a.y - std::floor(a.y) - 0.5f;
+    float x2diff = b.x - std::floor(b.x) - 0.5f;
+    float y2diff = b.y - std::floor(b.y) - 0.5f;
+    const auto nonNegative = [](float f) { return f >= 0.0f; };
+    int x[4];
+    int y[4];
+    constexpr int halfWidth = FIXED_ONE / 2;
+    if (std::fabs(dx) >= std::fabs(dy)) {
+        const float dydx = dy / dx;
+        if (y2diff == -0.5f && dy < 0.0f) {
+            y2diff = 0.5f;
+        }
+        bool drawStart;
+        if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
+            drawStart = true;
+        } else if (nonNegative(x1diff) == nonNegative(-dx)) {
+            drawStart = false;
+        } else if (nonNegative(-y1diff) != nonNegative(dy)) {
+            drawStart = true;
+        } else {
+            const float cross = fractionOf(a.y) + x1diff * dydx;
+            drawStart = cross < 1.0f && cross > 0.0f;
+        }
+        bool drawEnd;
+        if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
+            drawEnd = false;
+        } else if (nonNegative(x2diff) != nonNegative(-dx)) {
+            drawEnd = false;
+        } else if (nonNegative(-y2diff) == nonNegative(dy)) {
+            drawEnd = true;
+        } else {
+            const float cross = fractionOf(b.y) + x2diff * dydx;
+            drawEnd = cross < 1.0f && cross > 0.0f;
+        }
+        const bool drawsStart = nonNegative(-x1diff) != nonNegative(dx);
+        const bool drawsEnd = nonNegative(x2diff) == nonNegative(-dx) || x2diff == 0.0f;
+        if (dx < 0.0f) {
+            v1 = &b;
+            v2 = &a;
+            if (drawsStart != drawStart) {
+                xOffsetEnd = -x1diff - 0.5f;
+                yOffsetEnd = xOffsetEnd * dydx;
+            }
+            if (drawsEnd != drawEnd) {
+                xOffset = -x2diff - 0.5f;
+                yOffset = xOffset * dydx;
+            }
+        } else {
+            if (drawsStart != drawStart) {
+                xOffset = -x1diff + 0.5f;
+                yOffset = xOffset * dydx;
+            }
+            if (drawsEnd != drawEnd) {
+                xOffsetEnd = -x2diff + 0.5f;
+                yOffsetEnd = xOffsetEnd * dydx;
+            }
+        }
+        x[0] = snapAway(v1->x + xOffset - 0.5f);
+        x[1] = snapAway(v2->x + xOffsetEnd - 0.5f);
+        x[2] = x[1];
+        x[3] = x[0];
+        const int ys = snapAway(v1->y + yOffset - 0.5f);
+        const int ye = snapAway(v2->y + yOffsetEnd - 0.5f);
+        y[0] = ys - halfWidth;
+        y[1] = ye - halfWidth;
+        y[2] = ye + halfWidth;
+        y[3] = ys + halfWidth;
+    } else {
+        const float dxdy = dx / dy;
+        if (x2diff == -0.5f && dx < 0.0f) {
+            x2diff = 0.5f;
+        }
+        bool drawStart;
+        if (std::fabs(x1diff) + std::fabs(y1diff) < 0.5f) {
+            drawStart = true;
+        } else if (nonNegative(-y1diff) == nonNegative(dy)) {
+            drawStart = false;
+        } else if (nonNegative(x1diff) != nonNegative(-dx)) {
+            drawStart = true;
+        } else {
+            const float cross = fractionOf(a.x) + y1diff * dxdy;
+            drawStart = cross < 1.0f && cross > 0.0f;
+        }
+        bool drawEnd;
+        if (std::fabs(x2diff) + std::fabs(y2diff) < 0.5f) {
+            drawEnd = false;
+        } else if (nonNegative(-y2diff) != nonNegative(dy)) {
+            drawEnd = false;
+        } else if (nonNegative(x2diff) == nonNegative(-dx)) {
+            drawEnd = true;
+        } else {
+            const float cross = fractionOf(b.x) + y2diff * dxdy;
+            drawEnd = cross < 1.0f && cross >= 0.0f;
+        }
+        const bool drawsStart = nonNegative(y1diff) == nonNegative(dy);
+        const bool drawsEnd = nonNegative(-y2diff) == nonNegative(dy) || y2diff == 0.0f;
+        if (dy > 0.0f) {
+            v1 = &b;
+            v2 = &a;
+            if (drawsStart != drawStart) {
+                yOffsetEnd = -y1diff + 0.5f;
+                xOffsetEnd = yOffsetEnd * dxdy;
+            }
+            if (drawsEnd != drawEnd) {
+                yOffset = -y2diff + 0.5f;
+                xOffset = yOffset * dxdy;
+            }
+        } else {
+            if (drawsStart != drawStart) {
+                yOffset = -y1diff - 0.5f;
+                xOffset = yOffset * dxdy;
+            }
+            if (drawsEnd != drawEnd) {
+                yOffsetEnd = -y2diff - 0.5f;
+                xOffsetEnd = yOffsetEnd * dxdy;
+            }
+        }
+        const int xs = snapAway(v1->x + xOffset - 0.5f);
+        const int xe = snapAway(v2->x + xOffsetEnd - 0.5f);
+        x[0] = xs - halfWidth;
+        x[1] = xe - halfWidth;
+        x[2] = xe + halfWidth;
+        x[3] = xs + halfWidth;
+        y[0] = snapAway(v1->y + yOffset - 0.5f);
+        y[1] = snapAway(v2->y + yOffsetEnd - 0.5f);
+        y[2] = y[1];
+        y[3] = y[0];
+    }
+    int minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
+    for (int i = 1; i < 4; ++i) {
+        if (x[i] < minX) minX = x[i];
+        if (x[i] > maxX) maxX = x[i];
+        if (y[i] < minY) minY = y[i];
+        if (y[i] > maxY) maxY = y[i];
+    }
+    const Plane planes[4] = {makePlane(x[0], y[0], x[1], y[1]), makePlane(x[1], y[1], x[2], y[2]),
+                             makePlane(x[2], y[2], x[3], y[3]), makePlane(x[3], y[3], x[0], y[0])};
+    fillPlanes(c, planes, (minX + FIXED_ONE - 1) >> FIXED_ORDER, (minY + FIXED_ONE) >> FIXED_ORDER,
+               ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1, ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1);
+}
+
+void drawTriangle(Context& c, Window a, Window b, Window d) {
+    int x[3] = {snapEven(a.x - 0.5f), snapEven(b.x - 0.5f), snapEven(d.x - 0.5f)};
+    int y[3] = {snapEven(a.y - 0.5f), snapEven(b.y - 0.5f), snapEven(d.y - 0.5f)};
+    const std::int64_t area = static_cast<std::int64_t>(x[0] - x[1]) * (y[2] - y[0]) -
+                              static_cast<std::int64_t>(x[2] - x[0]) * (y[0] - y[1]);
+    if (area == 0) {
+        return;
+    }
+    if (area < 0) {
+        const int tx = x[0];
+        const int ty = y[0];
+        x[0] = x[1];
+        y[0] = y[1];
+        x[1] = tx;
+        y[1] = ty;
+    }
+    int minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
+    for (int i = 1; i < 3; ++i) {
+        if (x[i] < minX) minX = x[i];
+        if (x[i] > maxX) maxX = x[i];
+        if (y[i] < minY) minY = y[i];
+        if (y[i] > maxY) maxY = y[i];
+    }
+    const Plane planes[3] = {makePlane(x[0], y[0], x[1], y[1]), makePlane(x[1], y[1], x[2], y[2]),
+                             makePlane(x[2], y[2], x[0], y[0])};
+    fillPlanes(c, planes, minX >> FIXED_ORDER, (minY + 1) >> FIXED_ORDER, (maxX - 1) >> FIXED_ORDER,
+               maxY >> FIXED_ORDER);
+}
+
+void addVertex(Context& c, float x, float y) {
+    if (c.primitive == NO_PRIMITIVE) {
+        return;
+    }
+    const Window v = toWindow(c, x, y);
+    switch (c.primitive) {
+    case POINTS:
+        drawPoint(c, v);
+        break;
+    case LINES:
+        if (c.count % 2 == 1) {
+            drawLine(c, c.vertices[0], v);
+        } else {
+            c.vertices[0] = v;
+        }
+        break;
+    case LINE_STRIP:
+        if (c.count > 0) {
+            drawLine(c, c.vertices[0], v);
+        }
+        c.vertices[0] = v;
+        break;
+    case QUADS: {
+        const int i = c.count % 4;
+        c.vertices[i] = v;
+        if (i == 3) {
+            drawTriangle(c, c.vertices[0], c.vertices[1], c.vertices[3]);
+            drawTriangle(c, c.vertices[1], c.vertices[2], c.vertices[3]);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    ++c.count;
+}
+
+void placeViewport(Context& c) {
+    const float halfWidth = 0.5f * c.viewportBox[2];
+    const float halfHeight = 0.5f * c.viewportBox[3];
+    c.scaleX = halfWidth;
+    c.translateX = halfWidth + c.viewportBox[0];
+    // Upside down: the image's rows run from the top.
+    c.scaleY = -halfHeight;
+    c.translateY = static_cast<float>(c.image.height) - (halfHeight + c.viewportBox[1]);
+}
+
+void update(Context& c) {
+    multiply(c.mvp, c.projection, c.modelview);
+}
+
+}  // namespace
+
+Context::Context() {
+    identity(projection);
+    identity(modelview);
+    identity(mvp);
+}
+
+void setImage(Context& context, Image image) {
+    context.image = image;
+    context.changed = Rect{};
+    placeViewport(context);
+}
+
+void clearColor(Context& context, float red, float green, float blue, float alpha) {
+    context.clear = static_cast<std::uint32_t>(toByte(red)) | static_cast<std::uint32_t>(toByte(green)) << 8 |
+                    static_cast<std::uint32_t>(toByte(blue)) << 16 | static_cast<std::uint32_t>(toByte(alpha)) << 24;
+}
+
+void clear(Context& context) {
+    // The window's visual has no alpha: what is shown is opaque.
+    const std::uint32_t saved = context.colour;
+    context.colour = context.clear | 0xff000000u;
+    fillBox(context, 0, 0, context.image.width - 1, context.image.height - 1);
+    context.colour = saved;
+}
+
+void viewport(Context& context, double x, double y, double width, double height) {
+    context.viewportBox[0] = static_cast<float>(x);
+    context.viewportBox[1] = static_cast<float>(y);
+    context.viewportBox[2] = static_cast<float>(width);
+    context.viewportBox[3] = static_cast<float>(height);
+    placeViewport(context);
+}
+
+void matrixMode(Context& context, unsigned mode) {
+    if (mode == MODELVIEW || mode == PROJECTION) {
+        context.matrixMode = mode;
+    }
+}
+
+void loadIdentity(Context& context) {
+    identity(current(context));
+    update(context);
+}
+
+void ortho2D(Context& context, double left, double right, double bottom, double top) {
+    const float l = static_cast<float>(left);
+    const float r = static_cast<float>(right);
+    const float b = static_cast<float>(bottom);
+    const float t = static_cast<float>(top);
+    if (l == r || b == t) {
+        return;
+    }
+    const float nearValue = -1.0f;
+    const float farValue = 1.0f;
+    float m[16] = {};
+    m[0] = 2.0f / (r - l);
+    m[12] = -(r + l) / (r - l);
+    m[5] = 2.0f / (t - b);
+    m[13] = -(t + b) / (t - b);
+    m[10] = -2.0f / (farValue - nearValue);
+    m[14] = -(farValue + nearValue) / (farValue - nearValue);
+    m[15] = 1.0f;
+    float* target = current(context);
+    multiply(target, target, m);
+    update(context);
+}
+
+void pointSize(Context& context, float size) {
+    if (size > 0.0f) {
+        context.pointSize = size;
+    }
+}
+
+void color3f(Context& context, float red, float green, float blue) {
+    context.colour = static_cast<std::uint32_t>(toByte(red)) | static_cast<std::uint32_t>(toByte(green)) << 8 |
+                     static_cast<std::uint32_t>(toByte(blue)) << 16 | 0xff000000u;
+}
+
+void begin(Context& context, unsigned mode) {
+    if (context.primitive != NO_PRIMITIVE) {
+        return;
+    }
+    if (mode == POINTS || mode == LINES || mode == LINE_STRIP || mode == QUADS) {
+        context.primitive = mode;
+        context.count = 0;
+    }
+}
+
+void end(Context& context) {
+    context.primitive = NO_PRIMITIVE;
+    context.count = 0;
+}
+
+void vertex2i(Context& context, int x, int y) {
+    addVertex(context, static_cast<float>(x), static_cast<float>(y));
+}
+
+void vertex2d(Context& context, double x, double y) {
+    addVertex(context, static_cast<float>(x), static_cast<float>(y));
+}
+
+Rect takeChanged(Context& context) {
+    const Rect r = context.changed;
+    context.changed = Rect{};
+    return r;
+}
+
+}  // namespace raster
