@@ -482,7 +482,7 @@ for (const name of BROWSERS) {
       await e.page.evaluate(() => {
         const canvas = document.getElementById('canvas');
         const context = canvas.getContext('2d');  // the page's own
-        context.fillStyle = '#000';
+        context.fillStyle = '#00f';  // a colour the editor never draws
         context.fillRect(0, 0, canvas.width, canvas.height);
         canvas.dispatchEvent(new Event('contextrestored'));
       });
