@@ -43,7 +43,11 @@ std::uint8_t toByte(float c) {
     if (c >= 1.0f) {
         return 255;
     }
-    return static_cast<std::uint8_t>(std::nearbyint(c * 255.0f));
+    // 255/256 of the value lands its byte in the low mantissa bits of a
+    // float near 2^15, rounded to nearest even there.
+    const float scaled = c * (255.0f / 256.0f);
+    const float biased = scaled + 32768.0f;
+    return static_cast<std::uint8_t>(static_cast<int>((biased - 32768.0f) * 256.0f));
 }
 
 void identity(float* m) {
@@ -71,6 +75,33 @@ void multiply(float* product, const float* a, const float* b) {
 
 float* current(Context& c) { return c.matrixMode == PROJECTION ? c.projection : c.modelview; }
 
+// The box pixels may be written in, inclusive: the image, and the viewport
+// rounded as the fast path rounds it.
+struct Region {
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+};
+
+Region drawRegion(const Context& c) {
+    Region r{0, 0, c.image.width - 1, c.image.height - 1};
+    const float halfHeight = std::fabs(c.scaleY);
+    const float left = c.translateX - c.scaleX;
+    const float top = c.translateY - halfHeight;
+    const int vx0 = static_cast<int>(left + 0.499f);
+    const int vx1 = static_cast<int>(c.scaleX * 2.0f + left - 0.501f);
+    const int vy0 = static_cast<int>(top + 0.499f);
+    const int vy1 = static_cast<int>(halfHeight * 2.0f + top - 0.501f);
+    if (vx0 != r.x0 || vy0 != r.y0 || vx1 != r.x1 || vy1 != r.y1) {
+        if (vx0 > r.x0) r.x0 = vx0;
+        if (vy0 > r.y0) r.y0 = vy0;
+        if (vx1 < r.x1) r.x1 = vx1;
+        if (vy1 < r.y1) r.y1 = vy1;
+    }
+    return r;
+}
+
 void grow(Context& c, int x0, int y0, int x1, int y1) {
     if (x0 > x1 || y0 > y1) {
         return;
@@ -86,25 +117,41 @@ void grow(Context& c, int x0, int y0, int x1, int y1) {
     if (y1 > r.y1) r.y1 = y1;
 }
 
-void fillBox(Context& c, int x0, int y0, int x1, int y1) {
-    if (x0 < 0) x0 = 0;
-    if (y0 < 0) y0 = 0;
-    if (x1 > c.image.width - 1) x1 = c.image.width - 1;
-    if (y1 > c.image.height - 1) y1 = c.image.height - 1;
-    if (x0 > x1 || y0 > y1) {
-        return;
-    }
-    grow(c, x0, y0, x1, y1);
-    const std::uint32_t colour = c.colour;
+void paint(const Context& c, std::uint32_t colour, int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y) {
-        auto* row = c.image.pixels + static_cast<std::size_t>(y) * c.image.width * 4;
-        for (int x = x0; x <= x1; ++x) {
-            std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+        std::uint8_t* p = c.image.pixels + (static_cast<std::size_t>(y) * c.image.width + x0) * 4;
+        for (int x = x0; x <= x1; ++x, p += 4) {
             p[0] = static_cast<std::uint8_t>(colour);
             p[1] = static_cast<std::uint8_t>(colour >> 8);
             p[2] = static_cast<std::uint8_t>(colour >> 16);
             p[3] = static_cast<std::uint8_t>(colour >> 24);
         }
+    }
+}
+
+// Fills the box cut to the region; false when nothing of it is left.
+bool fillBox(Context& c, const Region& region, std::uint32_t colour, int& x0, int& y0, int& x1, int& y1) {
+    if (x0 < region.x0) x0 = region.x0;
+    if (y0 < region.y0) y0 = region.y0;
+    if (x1 > region.x1) x1 = region.x1;
+    if (y1 > region.y1) y1 = region.y1;
+    if (x0 > x1 || y0 > y1) {
+        return false;
+    }
+    grow(c, x0, y0, x1, y1);
+    paint(c, colour, x0, y0, x1, y1);
+    return true;
+}
+
+// A point or an upright quad: filled now in the float colour, and kept so
+// that flush can give it the fixed-point colour where its tiles allow.
+void drawBox(Context& c, int x0, int y0, int x1, int y1) {
+    const Region region = drawRegion(c);
+    if (!fillBox(c, region, c.colour, x0, y0, x1, y1)) {
+        return;
+    }
+    if (c.boxCount < MAX_BOXES) {
+        c.boxes[c.boxCount++] = {x0, y0, x1, y1, c.colourIsConstant ? c.constantColour : c.boxColour};
     }
 }
 
@@ -116,9 +163,9 @@ struct Plane {
     std::int64_t c;
 };
 
-// Edge i runs from vertex i to vertex i + 1; the interior is on the side
-// where the function is positive. Ties on vertical edges go to the left,
-// ties on horizontal ones to the bottom of the flipped picture.
+// Edge from vertex i to vertex j, the interior on its positive side. Ties
+// on vertical edges go to the left, ties on horizontal ones to the bottom
+// of the flipped picture, as GL's lower-left rule lands there.
 Plane makePlane(int xi, int yi, int xj, int yj) {
     Plane p{static_cast<std::int64_t>(yi) - yj, static_cast<std::int64_t>(xi) - xj, 0};
     p.c = p.dcdx * xi - p.dcdy * yi;
@@ -130,13 +177,65 @@ Plane makePlane(int xi, int yi, int xj, int yj) {
     return p;
 }
 
-// Covers the pixels of the inclusive box whose centres are inside every plane.
+void markTile(Context& c, int tx, int ty) {
+    if (tx < 0 || ty < 0 || tx >= MAX_TILES_ACROSS || ty >= MAX_TILES_ACROSS) {
+        return;
+    }
+    const int bit = ty * MAX_TILES_ACROSS + tx;
+    c.lineTiles[bit / 64] |= std::uint64_t{1} << (bit % 64);
+}
+
+bool tileMarked(const Context& c, int tx, int ty) {
+    if (tx < 0 || ty < 0 || tx >= MAX_TILES_ACROSS || ty >= MAX_TILES_ACROSS) {
+        return true;
+    }
+    const int bit = ty * MAX_TILES_ACROSS + tx;
+    return (c.lineTiles[bit / 64] >> (bit % 64)) & 1u;
+}
+
+// Marks the tiles a primitive of edge functions is sorted into: the one tile
+// of a box that fits in one, else every tile of the box, cut to the region,
+// that no edge leaves wholly outside.
 template <int N>
-void fillPlanes(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, int y1) {
+void markTiles(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, int y1, const Region& region) {
+    if (x1 < region.x0 || x0 > region.x1 || y1 < region.y0 || y0 > region.y1) {
+        return;
+    }
     if (x0 < 0) x0 = 0;
     if (y0 < 0) y0 = 0;
-    if (x1 > c.image.width - 1) x1 = c.image.width - 1;
-    if (y1 > c.image.height - 1) y1 = c.image.height - 1;
+    if (((x0 ^ x1) | (y0 ^ y1)) < TILE_SIZE) {
+        markTile(c, x0 / TILE_SIZE, y0 / TILE_SIZE);
+        return;
+    }
+    const int tx0 = (x0 > region.x0 ? x0 : region.x0) / TILE_SIZE;
+    const int ty0 = (y0 > region.y0 ? y0 : region.y0) / TILE_SIZE;
+    const int tx1 = (x1 < region.x1 ? x1 : region.x1) / TILE_SIZE;
+    const int ty1 = (y1 < region.y1 ? y1 : region.y1) / TILE_SIZE;
+    constexpr std::int64_t SPAN = static_cast<std::int64_t>(TILE_SIZE) * FIXED_ONE;
+    for (int ty = ty0; ty <= ty1; ++ty) {
+        for (int tx = tx0; tx <= tx1; ++tx) {
+            bool out = false;
+            for (int i = 0; i < N && !out; ++i) {
+                const Plane& p = planes[i];
+                const std::int64_t corner = p.c + p.dcdy * ty * SPAN - p.dcdx * tx * SPAN;
+                const std::int64_t reach = ((p.dcdx < 0 ? -p.dcdx : 0) + (p.dcdy > 0 ? p.dcdy : 0)) * SPAN;
+                out = corner + reach < 0;
+            }
+            if (!out) {
+                markTile(c, tx, ty);
+            }
+        }
+    }
+}
+
+// Covers the pixels of the inclusive box, cut to the region, whose centres
+// are inside every plane.
+template <int N>
+void fillPlanes(Context& c, const Region& region, const Plane (&planes)[N], int x0, int y0, int x1, int y1) {
+    if (x0 < region.x0) x0 = region.x0;
+    if (y0 < region.y0) y0 = region.y0;
+    if (x1 > region.x1) x1 = region.x1;
+    if (y1 > region.y1) y1 = region.y1;
     if (x0 > x1 || y0 > y1) {
         return;
     }
@@ -148,7 +247,7 @@ void fillPlanes(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, in
         for (int i = 0; i < N; ++i) {
             rowValue[i] = planes[i].c + planes[i].dcdy * Y;
         }
-        auto* row = c.image.pixels + static_cast<std::size_t>(y) * c.image.width * 4;
+        std::uint8_t* row = c.image.pixels + static_cast<std::size_t>(y) * c.image.width * 4;
         for (int x = x0; x <= x1; ++x) {
             const std::int64_t X = static_cast<std::int64_t>(x) * FIXED_ONE;
             bool inside = true;
@@ -175,22 +274,65 @@ void fillPlanes(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, in
     grow(c, minX, minY, maxX, maxY);
 }
 
-// Window position of a vertex, y downward from the image's top.
-using Window = WindowPoint;
-
-Window toWindow(const Context& c, float x, float y) {
-    const float* m = c.mvp;
-    // x * m0 + y * m4 + 0 * m8 + 1 * m12, in that order, in float.
-    const float cx = ((m[0] * x + m[4] * y) + m[8] * 0.0f) + m[12];
-    const float cy = ((m[1] * x + m[5] * y) + m[9] * 0.0f) + m[13];
-    const float cw = ((m[3] * x + m[7] * y) + m[11] * 0.0f) + m[15];
-    const float inverse = 1.0f / cw;
-    const float nx = cx * inverse;
-    const float ny = cy * inverse;
-    return {nx * c.scaleX + c.translateX, ny * c.scaleY + c.translateY};
+// The clip planes a clip position is outside of: right, left, bottom, top
+// of GL's view volume (depth never clips here: z is always 0).
+unsigned outsideOf(float x, float y, float w) {
+    unsigned mask = 0;
+    if (x > w) mask |= 1u;
+    if (0.0f > x + w) mask |= 2u;
+    if (y > w) mask |= 4u;
+    if (0.0f > y + w) mask |= 8u;
+    return mask;
 }
 
-void drawPoint(Context& c, Window v) {
+float clipDistance(const Vertex& v, int plane) {
+    switch (plane) {
+    case 0:
+        return v.clipW - v.clipX;
+    case 1:
+        return v.clipX + v.clipW;
+    case 2:
+        return v.clipW - v.clipY;
+    default:
+        return v.clipY + v.clipW;
+    }
+}
+
+Vertex transform(const Context& c, float x, float y) {
+    const float* m = c.mvp;
+    Vertex v;
+    // x * m0 + y * m4 + 0 * m8 + 1 * m12, in that order, in float.
+    v.clipX = ((m[0] * x + m[4] * y) + m[8] * 0.0f) + m[12];
+    v.clipY = ((m[1] * x + m[5] * y) + m[9] * 0.0f) + m[13];
+    v.clipW = ((m[3] * x + m[7] * y) + m[11] * 0.0f) + m[15];
+    v.outside = outsideOf(v.clipX, v.clipY, v.clipW);
+    const float inverse = 1.0f / v.clipW;
+    // The shader's viewport step is one fused multiply-add.
+    v.x = std::fma(v.clipX * inverse, c.scaleX, c.translateX);
+    v.y = std::fma(v.clipY * inverse, c.scaleY, c.translateY);
+    return v;
+}
+
+// A vertex made by clipping: from `out` towards `in` by t, in clip space,
+// then to the window in plain float steps.
+Vertex between(const Context& c, float t, const Vertex& out, const Vertex& in) {
+    Vertex v;
+    v.clipX = out.clipX + t * (in.clipX - out.clipX);
+    v.clipY = out.clipY + t * (in.clipY - out.clipY);
+    v.clipW = out.clipW + t * (in.clipW - out.clipW);
+    const float inverse = 1.0f / v.clipW;
+    const float sx = v.clipX * inverse * c.scaleX;
+    const float sy = v.clipY * inverse * c.scaleY;
+    v.x = sx + c.translateX;
+    v.y = sy + c.translateY;
+    return v;
+}
+
+void drawPoint(Context& c, const Vertex& v) {
+    if (!(v.clipW > 0.0f) || std::isnan(v.clipX) || std::isnan(v.clipY) || std::isinf(v.clipX) ||
+        std::isinf(v.clipY)) {
+        return;
+    }
     const int x0 = snapAway(v.x);
     const int y0 = snapAway(v.y) - 1;
     int width = (snapAway(c.pointSize) + FIXED_ONE / 2 - 1) & ~(FIXED_ONE - 1);
@@ -210,22 +352,24 @@ void drawPoint(Context& c, Window v) {
         bx0 = ((x0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
         by0 = ((y0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
     }
-    fillBox(c, bx0, by0, bx0 + w - 1, by0 + w - 1);
+    drawBox(c, bx0, by0, bx0 + w - 1, by0 + w - 1);
 }
 
 float fractionOf(float f) { return f - std::floor(f); }
 
-void drawLine(Context& c, Window a, Window b) {
+// A line of width 1 between window positions, as a thin parallelogram whose
+// ends the diamond-exit rule moves to take or leave the end pixels.
+void rasterLine(Context& c, Vertex a, Vertex b) {
     float dx = a.x - b.x;
     float dy = a.y - b.y;
     if (dx * dx + dy * dy == 0.0f) {
         return;
     }
-    const Window* v1 = &a;
-    const Window* v2 = &b;
+    const Vertex* v1 = &a;
+    const Vertex* v2 = &b;
     float xOffset = 0.0f, yOffset = 0.0f, xOffsetEnd = 0.0f, yOffsetEnd = 0.0f;
-    float x1diff = a.x - std::floor(a.x) - 0.5f;
-    float y1diff = a.y - std::floor(a.y) - 0.5f;
+    const float x1diff = a.x - std::floor(a.x) - 0.5f;
+    const float y1diff = a.y - std::floor(a.y) - 0.5f;
     float x2diff = b.x - std::floor(b.x) - 0.5f;
     float y2diff = b.y - std::floor(b.y) - 0.5f;
     const auto nonNegative = [](float f) { return f >= 0.0f; };
@@ -362,11 +506,53 @@ void drawLine(Context& c, Window a, Window b) {
     }
     const Plane planes[4] = {makePlane(x[0], y[0], x[1], y[1]), makePlane(x[1], y[1], x[2], y[2]),
                              makePlane(x[2], y[2], x[3], y[3]), makePlane(x[3], y[3], x[0], y[0])};
-    fillPlanes(c, planes, (minX + FIXED_ONE - 1) >> FIXED_ORDER, (minY + FIXED_ONE) >> FIXED_ORDER,
-               ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1, ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1);
+    const int bx0 = (minX + FIXED_ONE - 1) >> FIXED_ORDER;
+    const int by0 = (minY + FIXED_ONE) >> FIXED_ORDER;
+    const int bx1 = ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1;
+    const int by1 = ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1;
+    const Region region = drawRegion(c);
+    markTiles(c, planes, bx0, by0, bx1, by1, region);
+    fillPlanes(c, region, planes, bx0, by0, bx1, by1);
 }
 
-void drawTriangle(Context& c, Window a, Window b, Window d) {
+// A line between two transformed vertices, cut to the view volume first
+// where it leaves it.
+void drawLine(Context& c, const Vertex& a, const Vertex& b) {
+    const unsigned outside = a.outside | b.outside;
+    if (outside == 0) {
+        rasterLine(c, a, b);
+        return;
+    }
+    if ((a.outside & b.outside) != 0) {
+        return;
+    }
+    float t0 = 0.0f;
+    float t1 = 0.0f;
+    for (int plane = 0; plane < 4; ++plane) {
+        if (!(outside & (1u << plane))) {
+            continue;
+        }
+        const float d0 = clipDistance(a, plane);
+        const float d1 = clipDistance(b, plane);
+        if (std::isnan(d0) || std::isnan(d1) || std::isinf(d0) || std::isinf(d1)) {
+            return;
+        }
+        if (d1 < 0.0f) {
+            const float t = d1 / (d1 - d0);
+            if (t > t1) t1 = t;
+        }
+        if (d0 < 0.0f) {
+            const float t = d0 / (d0 - d1);
+            if (t > t0) t0 = t;
+        }
+        if (t0 + t1 >= 1.0f) {
+            return;
+        }
+    }
+    rasterLine(c, a.outside ? between(c, t0, a, b) : a, b.outside ? between(c, t1, b, a) : b);
+}
+
+void rasterTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d, bool fill) {
     int x[3] = {snapEven(a.x - 0.5f), snapEven(b.x - 0.5f), snapEven(d.x - 0.5f)};
     int y[3] = {snapEven(a.y - 0.5f), snapEven(b.y - 0.5f), snapEven(d.y - 0.5f)};
     const std::int64_t area = static_cast<std::int64_t>(x[0] - x[1]) * (y[2] - y[0]) -
@@ -391,15 +577,75 @@ void drawTriangle(Context& c, Window a, Window b, Window d) {
     }
     const Plane planes[3] = {makePlane(x[0], y[0], x[1], y[1]), makePlane(x[1], y[1], x[2], y[2]),
                              makePlane(x[2], y[2], x[0], y[0])};
-    fillPlanes(c, planes, minX >> FIXED_ORDER, (minY + 1) >> FIXED_ORDER, (maxX - 1) >> FIXED_ORDER,
-               maxY >> FIXED_ORDER);
+    const int bx0 = minX >> FIXED_ORDER;
+    const int by0 = (minY + 1) >> FIXED_ORDER;
+    const int bx1 = (maxX - 1) >> FIXED_ORDER;
+    const int by1 = maxY >> FIXED_ORDER;
+    const Region region = drawRegion(c);
+    markTiles(c, planes, bx0, by0, bx1, by1, region);
+    if (fill) {
+        fillPlanes(c, region, planes, bx0, by0, bx1, by1);
+    }
+}
+
+// An upright rectangle's pixels: centres from its left edge up to but not
+// on its right one, and above its top edge down to and on its bottom one
+// (y downward).
+void rasterRectangle(Context& c, const Vertex (&v)[4]) {
+    int minX = snapAway(v[0].x - 0.5f), maxX = minX;
+    int minY = snapAway(v[0].y - 0.5f), maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        const int xi = snapAway(v[i].x - 0.5f);
+        const int yi = snapAway(v[i].y - 0.5f);
+        if (xi < minX) minX = xi;
+        if (xi > maxX) maxX = xi;
+        if (yi < minY) minY = yi;
+        if (yi > maxY) maxY = yi;
+    }
+    if (minX == maxX || minY == maxY) {
+        return;
+    }
+    drawBox(c, (minX + FIXED_ONE - 1) >> FIXED_ORDER, (minY + FIXED_ONE) >> FIXED_ORDER,
+            ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1, ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1);
+}
+
+bool upright(const Vertex (&v)[4]) {
+    return (v[0].x == v[1].x && v[2].x == v[3].x && v[0].y == v[3].y && v[1].y == v[2].y) ||
+           (v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x);
+}
+
+// A quad is two triangles, (0, 1, 3) and (1, 2, 3). An upright one inside
+// the view volume goes the rectangle's way; one cut by the volume's edges
+// covers the same pixels inside the image but as triangles.
+void drawQuad(Context& c, const Vertex (&v)[4]) {
+    const unsigned any = v[0].outside | v[1].outside | v[2].outside | v[3].outside;
+    const bool isUpright = upright(v);
+    if (any == 0 && isUpright) {
+        rasterRectangle(c, v);
+        return;
+    }
+    if (v[0].outside & v[1].outside & v[2].outside & v[3].outside) {
+        return;
+    }
+    if (isUpright) {
+        rasterTriangle(c, v[0], v[1], v[3], false);
+        rasterTriangle(c, v[1], v[2], v[3], false);
+        const std::uint32_t box = c.boxColour;
+        c.boxColour = c.colour;
+        rasterRectangle(c, v);
+        c.boxColour = box;
+        return;
+    }
+    rasterTriangle(c, v[0], v[1], v[3], true);
+    rasterTriangle(c, v[1], v[2], v[3], true);
 }
 
 void addVertex(Context& c, float x, float y) {
     if (c.primitive == NO_PRIMITIVE) {
         return;
     }
-    const Window v = toWindow(c, x, y);
+    const Vertex v = transform(c, x, y);
+    ++c.verticesSinceReset;
     switch (c.primitive) {
     case POINTS:
         drawPoint(c, v);
@@ -421,8 +667,7 @@ void addVertex(Context& c, float x, float y) {
         const int i = c.count % 4;
         c.vertices[i] = v;
         if (i == 3) {
-            drawTriangle(c, c.vertices[0], c.vertices[1], c.vertices[3]);
-            drawTriangle(c, c.vertices[1], c.vertices[2], c.vertices[3]);
+            drawQuad(c, c.vertices);
         }
         break;
     }
@@ -442,8 +687,39 @@ void placeViewport(Context& c) {
     c.translateY = static_cast<float>(c.image.height) - (halfHeight + c.viewportBox[1]);
 }
 
+// What makes GL draw its pending vertices and start a fresh vertex format.
+void resetVertices(Context& c) {
+    c.colourIsConstant = true;
+    c.verticesSinceReset = 0;
+}
+
 void update(Context& c) {
     multiply(c.mvp, c.projection, c.modelview);
+    resetVertices(c);
+}
+
+// A constant colour's byte on the fast path: scaled by 255 and truncated.
+std::uint8_t toByteTruncated(float c) {
+    if (!(c > 0.0f)) {
+        return 0;
+    }
+    if (c >= 1.0f) {
+        return 255;
+    }
+    return static_cast<std::uint8_t>(c * 255.0f);
+}
+
+// A float colour channel to 8 bits as the fast path does: 1.15 fixed
+// point, truncated, then its top eight bits.
+std::uint8_t toByteFixed(float c) {
+    if (!(c > 0.0f)) {
+        return 0;
+    }
+    unsigned fixed = static_cast<unsigned>(c * 32767.0f);
+    if (fixed > 32767u) {
+        fixed = 32767u;
+    }
+    return static_cast<std::uint8_t>(fixed >> 7);
 }
 
 }  // namespace
@@ -457,6 +733,10 @@ Context::Context() {
 void setImage(Context& context, Image image) {
     context.image = image;
     context.changed = Rect{};
+    context.boxCount = 0;
+    for (std::uint64_t& word : context.lineTiles) {
+        word = 0;
+    }
     placeViewport(context);
 }
 
@@ -466,14 +746,48 @@ void clearColor(Context& context, float red, float green, float blue, float alph
 }
 
 void clear(Context& context) {
+    if (context.image.width <= 0 || context.image.height <= 0) {
+        return;
+    }
     // The window's visual has no alpha: what is shown is opaque.
-    const std::uint32_t saved = context.colour;
-    context.colour = context.clear | 0xff000000u;
-    fillBox(context, 0, 0, context.image.width - 1, context.image.height - 1);
-    context.colour = saved;
+    grow(context, 0, 0, context.image.width - 1, context.image.height - 1);
+    paint(context, context.clear | 0xff000000u, 0, 0, context.image.width - 1, context.image.height - 1);
+    // What was drawn before is gone; which tiles had lines still counts.
+    context.boxCount = 0;
+    resetVertices(context);
+}
+
+void flush(Context& context) {
+    for (int i = 0; i < context.boxCount; ++i) {
+        const BoxRecord& box = context.boxes[i];
+        for (int ty = box.y0 / TILE_SIZE; ty <= box.y1 / TILE_SIZE; ++ty) {
+            for (int tx = box.x0 / TILE_SIZE; tx <= box.x1 / TILE_SIZE; ++tx) {
+                if (tileMarked(context, tx, ty)) {
+                    continue;
+                }
+                const int x0 = box.x0 > tx * TILE_SIZE ? box.x0 : tx * TILE_SIZE;
+                const int y0 = box.y0 > ty * TILE_SIZE ? box.y0 : ty * TILE_SIZE;
+                const int x1 = box.x1 < tx * TILE_SIZE + TILE_SIZE - 1 ? box.x1 : tx * TILE_SIZE + TILE_SIZE - 1;
+                const int y1 = box.y1 < ty * TILE_SIZE + TILE_SIZE - 1 ? box.y1 : ty * TILE_SIZE + TILE_SIZE - 1;
+                paint(context, box.colour, x0, y0, x1, y1);
+            }
+        }
+    }
+    context.boxCount = 0;
+    for (std::uint64_t& word : context.lineTiles) {
+        word = 0;
+    }
+    resetVertices(context);
 }
 
 void viewport(Context& context, double x, double y, double width, double height) {
+    context.viewportBox[0] = static_cast<float>(x);
+    context.viewportBox[1] = static_cast<float>(y);
+    context.viewportBox[2] = static_cast<float>(width);
+    if (context.viewportBox[0] != static_cast<float>(x) || context.viewportBox[1] != static_cast<float>(y) ||
+        context.viewportBox[2] != static_cast<float>(width) || context.viewportBox[3] != static_cast<float>(height)) {
+        resetVertices(context);
+    }
     context.viewportBox[0] = static_cast<float>(x);
     context.viewportBox[1] = static_cast<float>(y);
     context.viewportBox[2] = static_cast<float>(width);
@@ -482,8 +796,9 @@ void viewport(Context& context, double x, double y, double width, double height)
 }
 
 void matrixMode(Context& context, unsigned mode) {
-    if (mode == MODELVIEW || mode == PROJECTION) {
+    if ((mode == MODELVIEW || mode == PROJECTION) && mode != context.matrixMode) {
         context.matrixMode = mode;
+        resetVertices(context);
     }
 }
 
@@ -516,14 +831,24 @@ void ortho2D(Context& context, double left, double right, double bottom, double 
 }
 
 void pointSize(Context& context, float size) {
-    if (size > 0.0f) {
+    if (size > 0.0f && size != context.pointSize) {
         context.pointSize = size;
+        resetVertices(context);
     }
 }
 
 void color3f(Context& context, float red, float green, float blue) {
     context.colour = static_cast<std::uint32_t>(toByte(red)) | static_cast<std::uint32_t>(toByte(green)) << 8 |
                      static_cast<std::uint32_t>(toByte(blue)) << 16 | 0xff000000u;
+    if (context.verticesSinceReset > 0) {
+        context.colourIsConstant = false;
+    }
+    context.constantColour = static_cast<std::uint32_t>(toByteTruncated(red)) |
+                             static_cast<std::uint32_t>(toByteTruncated(green)) << 8 |
+                             static_cast<std::uint32_t>(toByteTruncated(blue)) << 16 | 0xff000000u;
+    context.boxColour = static_cast<std::uint32_t>(toByteFixed(red)) |
+                        static_cast<std::uint32_t>(toByteFixed(green)) << 8 |
+                        static_cast<std::uint32_t>(toByteFixed(blue)) << 16 | 0xff000000u;
 }
 
 void begin(Context& context, unsigned mode) {

@@ -28,11 +28,30 @@ struct Rect {
     int y1 = -1;
 };
 
-// A position in the image in pixels, y downward from the top.
-struct WindowPoint {
+// A vertex after the transforms: clip coordinates, which clip planes it is
+// outside of, and its position in the image in pixels, y downward.
+struct Vertex {
+    float clipX = 0.0f;
+    float clipY = 0.0f;
+    float clipW = 1.0f;
+    unsigned outside = 0;
     float x = 0.0f;
     float y = 0.0f;
 };
+
+// A box of pixels a point or an upright quad filled this frame, with the
+// colour it takes in 64 x 64 tiles that no line or slanted polygon touches.
+struct BoxRecord {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = -1;
+    int y1 = -1;
+    std::uint32_t colour = 0;
+};
+
+constexpr int MAX_BOXES = 1024;
+constexpr int TILE_SIZE = 64;
+constexpr int MAX_TILES_ACROSS = 256;  // images up to 16384 pixels each way
 
 // What a context draws into: RGBA bytes, rows from the top, as a canvas's
 // ImageData holds them.
@@ -61,8 +80,17 @@ struct Context {
     float pointSize = 1.0f;
     unsigned primitive = NO_PRIMITIVE;
     int count = 0;
-    // Window positions (y downward) of the primitive's pending vertices.
-    WindowPoint vertices[4] = {};
+    Vertex vertices[4] = {};
+    std::uint32_t boxColour = 0xffffffffu;       // in those tiles
+    std::uint32_t constantColour = 0xffffffffu;  // the same while the colour is still a constant
+    // GL keeps the colour out of its vertices until the colour changes after
+    // a vertex; until then it is a constant of the frame, converted otherwise.
+    bool colourIsConstant = true;
+    int verticesSinceReset = 0;
+    // What the frame drew so far, for the colours that only its end decides.
+    BoxRecord boxes[MAX_BOXES];
+    int boxCount = 0;
+    std::uint64_t lineTiles[MAX_TILES_ACROSS * MAX_TILES_ACROSS / 64] = {};
 };
 
 void setImage(Context& context, Image image);
@@ -81,6 +109,12 @@ void begin(Context& context, unsigned mode);
 void end(Context& context);
 void vertex2i(Context& context, int x, int y);
 void vertex2d(Context& context, double x, double y);
+
+// Ends the frame, as glFlush does: where a 64 x 64 tile holds only points,
+// upright quads and clears, those take their colours in 8-bit fixed point,
+// which differs by one step from the float colour for some values. Call it
+// once after each frame's calls, before showing the pixels.
+void flush(Context& context);
 
 // The box of every pixel written (the clear included) since the last call,
 // or since setImage; empties it. For putting only what changed on a canvas.
