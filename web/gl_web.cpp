@@ -15,8 +15,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
+
+#include <unistd.h>
 
 // What gl_web.js provides: puts the rectangle [left, right) x [top, bottom)
 // of the buffer (rows from the top) on the canvas.
@@ -71,6 +72,29 @@ void takeChanged() {
     toShow.add(box);
 }
 
+// Room for `bytes` of buffer: the memory past the heap's end, which the
+// buffer, the program's one allocation, takes for itself (sbrk grows the
+// module's memory), growing in place and kept for a smaller size, as the
+// module's memory never shrinks anyway. So no allocator is linked for it.
+// Another user of sbrk would only make it start afresh at the new end.
+std::uint8_t* reserve(std::size_t bytes) {
+    static std::uint8_t* base = nullptr;
+    static std::size_t capacity = 0;
+    if (base != nullptr && bytes <= capacity) {
+        return base;
+    }
+    auto* end = static_cast<std::uint8_t*>(sbrk(0));
+    const bool atEnd = base != nullptr && end == base + capacity;
+    if (sbrk(static_cast<intptr_t>(atEnd ? bytes - capacity : bytes)) == reinterpret_cast<void*>(-1)) {
+        return nullptr;
+    }
+    if (!atEnd) {
+        base = end;
+    }
+    capacity = bytes;
+    return base;
+}
+
 // The box in the clear colour: its first row pixel by pixel, the others copies of it.
 void fill(const Box& box) {
     if (box.empty()) {
@@ -96,8 +120,7 @@ bool webSetDrawingBuffer(int width, int height, double ratio, int unitsHigh) {
     pixelRatio = ratio > 0.0 ? ratio : 1.0;
     windowHeight = unitsHigh;
     if (width != bufferWidth || height != bufferHeight || pixels == nullptr) {
-        std::free(pixels);
-        pixels = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(width) * height * 4));
+        pixels = reserve(static_cast<std::size_t>(width) * height * 4);
         bufferWidth = pixels != nullptr ? width : 0;
         bufferHeight = pixels != nullptr ? height : 0;
         raster::setImage(context, {pixels, bufferWidth, bufferHeight});
