@@ -173,7 +173,7 @@ mergeInto(LibraryManager.library, {
     tooLarge: function() {
       var status = WebGlut.element('status');
       if (status && typeof Module['say'] == 'function') {
-        Module['say'](status, 'notice.largest', {width: WebGlut.width, height: WebGlut.height});
+        Module['say'](status, 'status.largest', {width: WebGlut.width, height: WebGlut.height});
       }
     },
 
