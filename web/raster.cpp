@@ -22,6 +22,7 @@
 namespace raster {
 namespace {
 
+constexpr bool GUARD_BAND = true;
 constexpr int FIXED_ORDER = 8;
 constexpr int FIXED_ONE = 1 << FIXED_ORDER;
 
@@ -145,13 +146,13 @@ bool fillBox(Context& c, const Region& region, std::uint32_t colour, int& x0, in
 
 // A point or an upright quad: filled now in the float colour, and kept so
 // that flush can give it the fixed-point colour where its tiles allow.
-void drawBox(Context& c, int x0, int y0, int x1, int y1) {
+void drawBox(Context& c, int x0, int y0, int x1, int y1, bool point) {
     const Region region = drawRegion(c);
     if (!fillBox(c, region, c.colour, x0, y0, x1, y1)) {
         return;
     }
     if (c.boxCount < MAX_BOXES) {
-        c.boxes[c.boxCount++] = {x0, y0, x1, y1, c.colourIsConstant ? c.constantColour : c.boxColour};
+        c.boxes[c.boxCount++] = {x0, y0, x1, y1, c.colourIsConstant && !point ? c.constantColour : c.boxColour};
     }
 }
 
@@ -352,7 +353,7 @@ void drawPoint(Context& c, const Vertex& v) {
         bx0 = ((x0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
         by0 = ((y0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
     }
-    drawBox(c, bx0, by0, bx0 + w - 1, by0 + w - 1);
+    drawBox(c, bx0, by0, bx0 + w - 1, by0 + w - 1, true);
 }
 
 float fractionOf(float f) { return f - std::floor(f); }
@@ -519,7 +520,7 @@ void rasterLine(Context& c, Vertex a, Vertex b) {
 // where it leaves it.
 void drawLine(Context& c, const Vertex& a, const Vertex& b) {
     const unsigned outside = a.outside | b.outside;
-    if (outside == 0) {
+    if (outside == 0 || GUARD_BAND) {
         rasterLine(c, a, b);
         return;
     }
@@ -606,7 +607,7 @@ void rasterRectangle(Context& c, const Vertex (&v)[4]) {
         return;
     }
     drawBox(c, (minX + FIXED_ONE - 1) >> FIXED_ORDER, (minY + FIXED_ONE) >> FIXED_ORDER,
-            ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1, ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1);
+            ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1, ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1, false);
 }
 
 bool upright(const Vertex (&v)[4]) {
@@ -620,7 +621,7 @@ bool upright(const Vertex (&v)[4]) {
 void drawQuad(Context& c, const Vertex (&v)[4]) {
     const unsigned any = v[0].outside | v[1].outside | v[2].outside | v[3].outside;
     const bool isUpright = upright(v);
-    if (any == 0 && isUpright) {
+    if ((any == 0 || GUARD_BAND) && isUpright) {
         rasterRectangle(c, v);
         return;
     }
