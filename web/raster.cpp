@@ -22,7 +22,6 @@
 namespace raster {
 namespace {
 
-constexpr bool GUARD_BAND = true;
 constexpr int FIXED_ORDER = 8;
 constexpr int FIXED_ONE = 1 << FIXED_ORDER;
 
@@ -286,16 +285,18 @@ unsigned outsideOf(float x, float y, float w) {
     return mask;
 }
 
-float clipDistance(const Vertex& v, int plane) {
+// How far inside the guard band's plane a vertex is: the band is twice the
+// view volume each way.
+float guardDistance(const Vertex& v, int plane) {
     switch (plane) {
     case 0:
-        return v.clipW - v.clipX;
+        return -0.5f * v.clipX + v.clipW;
     case 1:
-        return v.clipX + v.clipW;
+        return 0.5f * v.clipX + v.clipW;
     case 2:
-        return v.clipW - v.clipY;
+        return -0.5f * v.clipY + v.clipW;
     default:
-        return v.clipY + v.clipW;
+        return 0.5f * v.clipY + v.clipW;
     }
 }
 
@@ -516,11 +517,14 @@ void rasterLine(Context& c, Vertex a, Vertex b) {
     fillPlanes(c, region, planes, bx0, by0, bx1, by1);
 }
 
-// A line between two transformed vertices, cut to the view volume first
-// where it leaves it.
+// A line between two transformed vertices. One that leaves the view volume
+// goes through the clipper, which cuts it at the guard band (twice the
+// volume each way) and works out again, in plain float steps, the window
+// position of every end outside the volume, even one it does not move. One
+// wholly beyond one side of the volume is dropped.
 void drawLine(Context& c, const Vertex& a, const Vertex& b) {
     const unsigned outside = a.outside | b.outside;
-    if (outside == 0 || GUARD_BAND) {
+    if (outside == 0) {
         rasterLine(c, a, b);
         return;
     }
@@ -533,8 +537,8 @@ void drawLine(Context& c, const Vertex& a, const Vertex& b) {
         if (!(outside & (1u << plane))) {
             continue;
         }
-        const float d0 = clipDistance(a, plane);
-        const float d1 = clipDistance(b, plane);
+        const float d0 = guardDistance(a, plane);
+        const float d1 = guardDistance(b, plane);
         if (std::isnan(d0) || std::isnan(d1) || std::isinf(d0) || std::isinf(d1)) {
             return;
         }
@@ -553,7 +557,7 @@ void drawLine(Context& c, const Vertex& a, const Vertex& b) {
     rasterLine(c, a.outside ? between(c, t0, a, b) : a, b.outside ? between(c, t1, b, a) : b);
 }
 
-void rasterTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d, bool fill) {
+void rasterTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d) {
     int x[3] = {snapEven(a.x - 0.5f), snapEven(b.x - 0.5f), snapEven(d.x - 0.5f)};
     int y[3] = {snapEven(a.y - 0.5f), snapEven(b.y - 0.5f), snapEven(d.y - 0.5f)};
     const std::int64_t area = static_cast<std::int64_t>(x[0] - x[1]) * (y[2] - y[0]) -
@@ -584,9 +588,7 @@ void rasterTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& 
     const int by1 = maxY >> FIXED_ORDER;
     const Region region = drawRegion(c);
     markTiles(c, planes, bx0, by0, bx1, by1, region);
-    if (fill) {
-        fillPlanes(c, region, planes, bx0, by0, bx1, by1);
-    }
+    fillPlanes(c, region, planes, bx0, by0, bx1, by1);
 }
 
 // An upright rectangle's pixels: centres from its left edge up to but not
@@ -615,30 +617,21 @@ bool upright(const Vertex (&v)[4]) {
            (v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x);
 }
 
-// A quad is two triangles, (0, 1, 3) and (1, 2, 3). An upright one inside
-// the view volume goes the rectangle's way; one cut by the volume's edges
-// covers the same pixels inside the image but as triangles.
+// A quad is two triangles, (0, 1, 3) and (1, 2, 3); an upright one is a
+// rectangle, on the rectangle's own path. The guard band keeps both whole
+// (the editor's squares never reach past it); a triangle wholly beyond one
+// side of the view volume is dropped.
 void drawQuad(Context& c, const Vertex (&v)[4]) {
-    const unsigned any = v[0].outside | v[1].outside | v[2].outside | v[3].outside;
-    const bool isUpright = upright(v);
-    if ((any == 0 || GUARD_BAND) && isUpright) {
+    if (upright(v)) {
         rasterRectangle(c, v);
         return;
     }
-    if (v[0].outside & v[1].outside & v[2].outside & v[3].outside) {
-        return;
+    if ((v[0].outside & v[1].outside & v[3].outside) == 0) {
+        rasterTriangle(c, v[0], v[1], v[3]);
     }
-    if (isUpright) {
-        rasterTriangle(c, v[0], v[1], v[3], false);
-        rasterTriangle(c, v[1], v[2], v[3], false);
-        const std::uint32_t box = c.boxColour;
-        c.boxColour = c.colour;
-        rasterRectangle(c, v);
-        c.boxColour = box;
-        return;
+    if ((v[1].outside & v[2].outside & v[3].outside) == 0) {
+        rasterTriangle(c, v[1], v[2], v[3]);
     }
-    rasterTriangle(c, v[0], v[1], v[3], true);
-    rasterTriangle(c, v[1], v[2], v[3], true);
 }
 
 void addVertex(Context& c, float x, float y) {
