@@ -18,7 +18,8 @@
 //   where the first WebGL context is made) and in one that already showed
 //   pages, loads alternating between the builds; and the Hermite frame at
 //   100 points, batches of 100 hover frames drawn through
-//   (HERMITE_BENCH_ENGINES=0 skips them);
+//   (HERMITE_BENCH_ENGINES=0 skips them; HERMITE_WEB_BROWSERS, as in the
+//   tests, chooses the engines);
 // - the cost of a frame against the drawing area's size: the same 100 points
 //   in an area of 640 x 480 drawing units and in one of 1920 x 1080, both
 //   in Chromium at ratio 2 (--force-device-scale-factor), with the module's
@@ -32,7 +33,7 @@ import {existsSync, readdirSync, readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {gzipSync} from 'node:zlib';
 import {serve, urlOf} from '../scripts/serve-web.mjs';
-import {launch} from '../tests/web/lib/browsers.mjs';
+import {BROWSERS, launch} from '../tests/web/lib/browsers.mjs';
 import {lighthouseScores} from '../tests/web/lib/lighthouse.mjs';
 import {EditorPage, waitUntil} from '../tests/web/lib/page.mjs';
 import {chooseMenuItem, click} from '../tests/web/lib/session.mjs';
@@ -266,7 +267,7 @@ const mib = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
     const [d] = details;
     console.log(`Hermite frame, 100 points, by hover, headless Chromium at 640 x 480, drawn through: ` +
                 `median ${beside(details.map((x) => x.frame), (v) => `${v.toFixed(2)} ms`, '  (target <= 1)')}`);
-    console.log(`  of which before the pixels are read: ${beside(details.map((x) => x.calls), (v) => `${v.toFixed(2)} ms`)}`);
+    console.log(`  without the one-pixel read after each (WebGL's wait for its rasteriser): ${beside(details.map((x) => x.calls), (v) => `${v.toFixed(2)} ms`)}`);
     if (nativeMs) {
       console.log(`  vs the native hover frame ${Number(nativeMs).toFixed(2)} ms (Mesa llvmpipe): ratio ` +
                   `${(d.frame / nativeMs).toFixed(2)}${reference ? ` (reference ${(details[1].frame / nativeMs).toFixed(2)})` : ''}` +
@@ -288,9 +289,10 @@ const mib = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
 // WebKit's clock ticks in whole milliseconds, hence batches.
 // A fresh browser's first page differs from a later one's (it makes the
 // browser's first WebGL context, where a build makes one): each round
-// launches the browser anew and loads one build first, in turn, then
-// alternates loads of the two.
-const ROUNDS = 6;
+// launches a browser for each build, loads each build's first page in its
+// own (the order alternating from round to round), then alternates later
+// loads between the two; a round gives the ratio of its pair.
+const ROUNDS = 5;
 const WARM_PAIRS = 2;
 const BATCHES = 5;
 
@@ -298,18 +300,16 @@ async function engineFigures(name) {
   const cold = builds.map(() => []);
   const warm = builds.map(() => []);
   for (let round = 0; round < ROUNDS; ++round) {
-    const browser = await launch(name);
+    const browsers = [];
     try {
-      const first = round % builds.length;
-      cold[first].push(await firstFrame(browser, builds[first]));
+      for (let k = 0; k < builds.length; ++k) browsers.push(await launch(name));
+      const order = builds.map((_, k) => (k + round) % builds.length);
+      for (const k of order) cold[k].push(await firstFrame(browsers[k], builds[k]));
       for (let pair = 0; pair < WARM_PAIRS; ++pair) {
-        for (let k = 0; k < builds.length; ++k) {
-          const b = (first + 1 + k + pair) % builds.length;
-          warm[b].push(await firstFrame(browser, builds[b]));
-        }
+        for (const k of pair % 2 ? [...order].reverse() : order) warm[k].push(await firstFrame(browsers[k], builds[k]));
       }
     } finally {
-      await browser.close();
+      for (const b of browsers) await b.close();
     }
   }
   // Chromium and Firefox hold each build's page at once, and their batches
@@ -348,14 +348,17 @@ async function engineFigures(name) {
 if (process.env.HERMITE_BENCH_ENGINES !== '0') {
   console.log('Chromium (headless, SwiftShader), Firefox and WebKit (windows on Xvfb, software GL), ' +
               `${reference ? 'each build beside the other, ' : ''}same run:`);
-  for (const name of ['chromium', 'firefox', 'webkit']) {
+  for (const name of BROWSERS) {
     const f = await engineFigures(name);
     const show = (lists, digits, unit) => beside(lists.map(median), (v) => `${v.toFixed(digits)} ${unit}`) +
         ` [of ${lists.map((l) => list(l, digits)).join(' | ')}]`;
+    // The median of the rounds' (or the pairs') ratios.
+    const paired = (lists, per) => (reference ? `, median of the ${per}' ratios ` +
+        median(lists[0].map((v, i) => v / lists[1][i])).toFixed(2) : '');
     console.log(`  ${name}: navigation to first frame, a fresh browser's first page: median ${show(f.cold, 0, 'ms')}` +
-                (reference ? '  (target <= 1)' : ''));
+                `${paired(f.cold, 'rounds')}${reference ? '  (target <= 1)' : ''}`);
     console.log(`  ${name}: navigation to first frame, later pages: median ${show(f.warm, 0, 'ms')}` +
-                (reference ? '  (target <= 1)' : ''));
+                `${paired(f.warm, 'pairs')}${reference ? '  (target <= 1)' : ''}`);
     console.log(`  ${name}: Hermite frame at 100 points, batches of 100 hover frames drawn through: ` +
                 `median ${show(f.frames, 2, 'ms')}${reference ? '  (target <= 1)' : ''}`);
   }
@@ -436,31 +439,33 @@ if (process.env.HERMITE_BENCH_AREA !== '0') {
 if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
   // Blocks of five runs, alternating with the reference's, three times:
   // what the machine does meanwhile falls on both builds alike.
+  const BLOCKS = 3;
+  const BLOCK = 5;
   const runs = builds.map(() => []);
-  for (let block = 0; block < 3; ++block) {
+  for (let block = 0; block < BLOCKS; ++block) {
     for (const [k, build] of builds.entries()) {
-      for (let i = 0; i < 5; ++i) runs[k].push(await lighthouseScores(urlOf(build.server), {categories: ['performance']}));
+      for (let i = 0; i < BLOCK; ++i) runs[k].push(await lighthouseScores(urlOf(build.server), {categories: ['performance']}));
     }
   }
   const score = (r) => r.scores.performance;
   const tbt = (r) => r.metrics['total-blocking-time'];
   const longest = (r) => r.longestTask.ms;
-  console.log(`Lighthouse 12.2.3, mobile preset, index.html, ${reference ? 'blocks of 5 runs alternating with the ' +
-              'reference, three times' : '15 runs'}: score, total blocking time, longest task at start:`);
+  console.log(`Lighthouse 12.2.3, mobile preset, index.html, ${reference ? `blocks of ${BLOCK} runs alternating with ` +
+              `the reference's, ${BLOCKS} times` : `${BLOCKS * BLOCK} runs`}: score, total blocking time, longest task at start:`);
   for (const [k, build] of builds.entries()) {
-    for (let block = 0; block < 3; ++block) {
+    for (let block = 0; block < BLOCKS; ++block) {
       console.log(`  ${build.name}, block ${block + 1}: ` +
-                  runs[k].slice(5 * block, 5 * block + 5).map((r) => `${score(r)}, ${ms(tbt(r))}, ${ms(longest(r))}`).join('; '));
+                  runs[k].slice(BLOCK * block, BLOCK * block + BLOCK).map((r) => `${score(r)}, ${ms(tbt(r))}, ${ms(longest(r))}`).join('; '));
     }
   }
   const of = (pick) => runs.map((r) => median(r.map(pick)));
   console.log(`  performance: median ${beside(of(score), String, '  (target 100)')} ` +
               `(range ${runs.map((r) => `${Math.min(...r.map(score))}-${Math.max(...r.map(score))}`).join(' vs ')})`);
   console.log(`  total blocking time: median ${beside(of(tbt), ms)}; runs above 100 ms: ` +
-              `${runs.map((r) => r.filter((x) => tbt(x) > 100).length).join(' vs ')} of 15  (target 0)`);
+              `${runs.map((r) => r.filter((x) => tbt(x) > 100).length).join(' vs ')} of ${BLOCKS * BLOCK}  (target 0)`);
   console.log(`  longest task at start: median ${beside(of(longest), ms)}; runs with one above 100 ms: ` +
-              `${runs.map((r) => r.filter((x) => longest(x) > 100).length).join(' vs ')} of 15  (target 0)`);
-  const middle = [...runs[0]].sort((a, b) => score(a) - score(b))[7];
+              `${runs.map((r) => r.filter((x) => longest(x) > 100).length).join(' vs ')} of ${BLOCKS * BLOCK}  (target 0)`);
+  const middle = [...runs[0]].sort((a, b) => score(a) - score(b))[Math.floor(runs[0].length / 2)];
   console.log(`  this build's median run: FCP ${ms(middle.metrics['first-contentful-paint'])}, ` +
               `LCP ${ms(middle.metrics['largest-contentful-paint'])}, speed index ${ms(middle.metrics['speed-index'])}, ` +
               `CLS ${middle.metrics['cumulative-layout-shift'].toFixed(3)}`);
