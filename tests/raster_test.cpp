@@ -227,6 +227,15 @@ public:
         }
     }
 
+    // The selection's grey, or any colour.
+    void boxColour(Calls& calls) {
+        if (integer(0, 1) == 0) {
+            calls.push_back({Call::COLOUR, 0.5, 0.5, 0.5});
+        } else {
+            colour(calls);
+        }
+    }
+
     // The colours the editor draws with.
     void editorColour(Calls& calls) {
         static constexpr double COLOURS[][3] = {
@@ -246,7 +255,7 @@ public:
         }
         // The selection's squares, 20 x 20 units about whole positions.
         for (int i = integer(0, 3); i > 0; --i) {
-            calls.push_back({Call::COLOUR, 0.5, 0.5, 0.5});
+            boxColour(calls);
             const int x = integer(-5, static_cast<int>(unitsWide) + 5);
             const int y = integer(-5, static_cast<int>(unitsHigh) + 5);
             calls.push_back({Call::BEGIN, GL_QUADS});
@@ -256,7 +265,8 @@ public:
             calls.push_back({Call::VERTEX_I, double(x + PICK_HALF_SIZE), double(y - PICK_HALF_SIZE)});
             calls.push_back({Call::END});
         }
-        // Control points: whole positions, some at the very edges.
+        // Control points: whole positions, some at the very edges, black as
+        // the editor's.
         calls.push_back({Call::COLOUR, 0.0, 0.0, 0.0});
         calls.push_back({Call::BEGIN, GL_POINTS});
         for (int i = integer(0, 12); i > 0; --i) {

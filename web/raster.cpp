@@ -145,13 +145,13 @@ bool fillBox(Context& c, const Region& region, std::uint32_t colour, int& x0, in
 
 // A point or an upright quad: filled now in the float colour, and kept so
 // that flush can give it the fixed-point colour where its tiles allow.
-void drawBox(Context& c, int x0, int y0, int x1, int y1, bool point) {
+void drawBox(Context& c, int x0, int y0, int x1, int y1) {
     const Region region = drawRegion(c);
     if (!fillBox(c, region, c.colour, x0, y0, x1, y1)) {
         return;
     }
     if (c.boxCount < MAX_BOXES) {
-        c.boxes[c.boxCount++] = {x0, y0, x1, y1, c.colourIsConstant && !point ? c.constantColour : c.boxColour};
+        c.boxes[c.boxCount++] = {x0, y0, x1, y1, c.colourIsConstant ? c.constantColour : c.boxColour};
     }
 }
 
@@ -354,7 +354,7 @@ void drawPoint(Context& c, const Vertex& v) {
         bx0 = ((x0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
         by0 = ((y0 + FIXED_ONE / 2) >> FIXED_ORDER) - w / 2;
     }
-    drawBox(c, bx0, by0, bx0 + w - 1, by0 + w - 1, true);
+    drawBox(c, bx0, by0, bx0 + w - 1, by0 + w - 1);
 }
 
 float fractionOf(float f) { return f - std::floor(f); }
@@ -609,7 +609,7 @@ void rasterRectangle(Context& c, const Vertex (&v)[4]) {
         return;
     }
     drawBox(c, (minX + FIXED_ONE - 1) >> FIXED_ORDER, (minY + FIXED_ONE) >> FIXED_ORDER,
-            ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1, ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1, false);
+            ((maxX + FIXED_ONE - 1) >> FIXED_ORDER) - 1, ((maxY + FIXED_ONE) >> FIXED_ORDER) - 1);
 }
 
 bool upright(const Vertex (&v)[4]) {
