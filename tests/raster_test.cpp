@@ -419,9 +419,12 @@ TEST_F(RasterAgainstMesa, EditorFramesGiveMesasPixelsAtEveryScale) {
     RecordProperty("seed", std::to_string(seed));
     SceneMaker maker(seed);
     for (double scale : SCALES) {
+        const int w = static_cast<int>(INITIAL_WINDOW_WIDTH * scale);
+        const int h = static_cast<int>(INITIAL_WINDOW_HEIGHT * scale);
+        // One image for the scale's frames, as the page keeps its buffer:
+        // later clears fill only what the frame before drew.
+        RasterFrame ours(w, h, scale);
         for (int round = 0; round < 3; ++round) {
-            const int w = static_cast<int>(INITIAL_WINDOW_WIDTH * scale);
-            const int h = static_cast<int>(INITIAL_WINDOW_HEIGHT * scale);
             shapeWindow(w, h, scale);
             editor.pointCount = 0;
             const int count = round == 2 ? MAX_POINTS : maker.integer(2, 30);
@@ -433,7 +436,6 @@ TEST_F(RasterAgainstMesa, EditorFramesGiveMesasPixelsAtEveryScale) {
             editor.drawMode = MODE_HERMITE;
             display();
             const PixelImage mesa = captureFrame();
-            RasterFrame ours(w, h, scale);
             rasterEditorFrame(ours.context, scale);
             raster::flush(ours.context);
             ASSERT_TRUE(samePixels(mesa, ours))

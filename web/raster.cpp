@@ -102,11 +102,7 @@ Region drawRegion(const Context& c) {
     return r;
 }
 
-void grow(Context& c, int x0, int y0, int x1, int y1) {
-    if (x0 > x1 || y0 > y1) {
-        return;
-    }
-    Rect& r = c.changed;
+void add(Rect& r, int x0, int y0, int x1, int y1) {
     if (r.x0 > r.x1) {
         r = {x0, y0, x1, y1};
         return;
@@ -115,6 +111,14 @@ void grow(Context& c, int x0, int y0, int x1, int y1) {
     if (y0 < r.y0) r.y0 = y0;
     if (x1 > r.x1) r.x1 = x1;
     if (y1 > r.y1) r.y1 = y1;
+}
+
+void grow(Context& c, int x0, int y0, int x1, int y1) {
+    if (x0 > x1 || y0 > y1) {
+        return;
+    }
+    add(c.changed, x0, y0, x1, y1);
+    add(c.sinceClear, x0, y0, x1, y1);
 }
 
 void paint(const Context& c, std::uint32_t colour, int x0, int y0, int x1, int y1) {
@@ -727,6 +731,8 @@ Context::Context() {
 void setImage(Context& context, Image image) {
     context.image = image;
     context.changed = Rect{};
+    context.sinceClear = Rect{};
+    context.imageIsClear = false;
     context.boxCount = 0;
     for (std::uint64_t& word : context.lineTiles) {
         word = 0;
@@ -744,8 +750,18 @@ void clear(Context& context) {
         return;
     }
     // The window's visual has no alpha: what is shown is opaque.
-    grow(context, 0, 0, context.image.width - 1, context.image.height - 1);
-    paint(context, context.clear | 0xff000000u, 0, 0, context.image.width - 1, context.image.height - 1);
+    const std::uint32_t colour = context.clear | 0xff000000u;
+    Rect box{0, 0, context.image.width - 1, context.image.height - 1};
+    if (context.imageIsClear && context.clearedWith == colour) {
+        box = context.sinceClear;
+    }
+    if (box.x0 <= box.x1 && box.y0 <= box.y1) {
+        add(context.changed, box.x0, box.y0, box.x1, box.y1);
+        paint(context, colour, box.x0, box.y0, box.x1, box.y1);
+    }
+    context.sinceClear = Rect{};
+    context.imageIsClear = true;
+    context.clearedWith = colour;
     // What was drawn before is gone; which tiles had lines still counts.
     context.boxCount = 0;
     resetVertices(context);
@@ -764,6 +780,7 @@ void flush(Context& context) {
                 const int x1 = box.x1 < tx * TILE_SIZE + TILE_SIZE - 1 ? box.x1 : tx * TILE_SIZE + TILE_SIZE - 1;
                 const int y1 = box.y1 < ty * TILE_SIZE + TILE_SIZE - 1 ? box.y1 : ty * TILE_SIZE + TILE_SIZE - 1;
                 paint(context, box.colour, x0, y0, x1, y1);
+                grow(context, x0, y0, x1, y1);
             }
         }
     }

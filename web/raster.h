@@ -67,8 +67,11 @@ struct Image {
 struct Context {
     Context();
     Image image;
-    // Pixels written since the last takeChanged.
+    // Pixels written since the last takeChanged, and since the last clear.
     Rect changed;
+    Rect sinceClear;
+    bool imageIsClear = false;  // all of it in clearedWith, but sinceClear
+    std::uint32_t clearedWith = 0;
     std::uint32_t clear = 0xffffffffu;  // RGBA bytes, red lowest
     std::uint32_t colour = 0xffffffffu;
     float projection[16];
@@ -95,6 +98,10 @@ struct Context {
 
 void setImage(Context& context, Image image);
 void clearColor(Context& context, float red, float green, float blue, float alpha);
+// Every glClear must come here: besides the pixels, it ends what the frame
+// drew so far for the rules below. Where the image holds the same clear
+// colour but for what was drawn since, only that is filled again, so a
+// clear costs what was drawn, not the area.
 void clear(Context& context);
 // In device pixels from the image's bottom-left corner, as glViewport takes
 // them; the page may give fractions where its area is not whole units.
@@ -113,7 +120,7 @@ void vertex2d(Context& context, double x, double y);
 // Ends the frame, as glFlush does: where a 64 x 64 tile holds only points,
 // upright quads and clears, those take their colours in 8-bit fixed point,
 // which differs by one step from the float colour for some values. Call it
-// once after each frame's calls, before showing the pixels.
+// where the editor calls glFlush, once a frame, before showing the pixels.
 void flush(Context& context);
 
 // The box of every pixel written (the clear included) since the last call,
