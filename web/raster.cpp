@@ -1,19 +1,22 @@
-// Copyright (c) The hermite-editor authors. MIT licence.
-//
 // The rules here are those the desktop's Mesa (llvmpipe) applies to these
 // calls, down to its float rounding and its fixed point, so that the same
 // calls give the same bytes:
-// - matrices are kept and multiplied in float, the vertex and viewport
-//   transforms in float;
+// - matrices are kept and multiplied in float, the vertex transform in
+//   float, the viewport step as one fused multiply-add;
 // - the framebuffer is the window system's, with y growing downward, so the
 //   viewport is turned upside down and ties go to the bottom and left edges
 //   of that flipped picture;
 // - window positions are snapped to 1/256 of a pixel, pixel centres at
 //   half-integers;
-// - polygons are triangles covered by their edge functions;
+// - polygons are triangles covered by their edge functions, upright quads
+//   boxes;
 // - lines of width 1 are thin parallelograms whose ends are moved by the
-//   diamond-exit rule, each segment of a strip on its own;
-// - points are squares of the size rounded to whole pixels.
+//   diamond-exit rule, each segment of a strip on its own; a line leaving
+//   the view volume is cut only at a guard band twice its size;
+// - points are squares of the size rounded to whole pixels;
+// - in a 64 x 64 tile that no line or slanted polygon touches, boxes take
+//   their colour on an 8-bit fixed-point path, known only once the frame
+//   ends (flush).
 #include "raster.h"
 
 #include <cmath>
@@ -202,7 +205,8 @@ bool tileMarked(const Context& c, int tx, int ty) {
 // that no edge leaves wholly outside.
 template <int N>
 void markTiles(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, int y1, const Region& region) {
-    if (x1 < region.x0 || x0 > region.x1 || y1 < region.y0 || y0 > region.y1) {
+    // An empty box, or one outside the region, is dropped before sorting.
+    if (x0 > x1 || y0 > y1 || x1 < region.x0 || x0 > region.x1 || y1 < region.y0 || y0 > region.y1) {
         return;
     }
     if (x0 < 0) x0 = 0;
