@@ -2,11 +2,11 @@
 // own rasterizer (raster.h), which draws into one buffer in the module's
 // memory, exactly the device pixels the canvas covers; gl_web.js shows it.
 //
-// A frame clears and shows only what it needs: the layer keeps the box of
-// every pixel the rasterizer wrote since the buffer was last cleared (where
-// pixels may differ from the clear colour), clears only that box, and shows
-// the union of what the last frame and this one drew. So a frame costs what
-// it draws, not the area's size.
+// A frame clears and shows only what it needs: the rasterizer fills again
+// only what was drawn since the last clear, and reports every pixel it wrote,
+// the clear's included, which is what the frame puts on the canvas: the
+// union of what the last frame and this one drew. So a frame costs what it
+// draws, not the area's size.
 #include "gl_web.h"
 
 #include "raster.h"
@@ -14,8 +14,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include <unistd.h>
 
@@ -32,45 +32,7 @@ int bufferHeight = 0;
 int windowHeight = 1;  // in units: viewports count from the window's bottom
 double pixelRatio = 1.0;
 
-// A box of device pixels, rows from the top: [left, right) x [top, bottom).
-struct Box {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    bool empty() const { return left >= right || top >= bottom; }
-    void add(const Box& other) {
-        if (other.empty()) {
-            return;
-        }
-        if (empty()) {
-            *this = other;
-            return;
-        }
-        left = std::min(left, other.left);
-        top = std::min(top, other.top);
-        right = std::max(right, other.right);
-        bottom = std::max(bottom, other.bottom);
-    }
-};
-Box whole() { return {0, 0, bufferWidth, bufferHeight}; }
-Box drawn;   // may hold other colours than the clear colour's
-Box toShow;  // changed since the canvas was last given the buffer
-
-// The clear colour as the rasterizer last wrote it whole, to clear a box
-// with: the same bytes, whatever its rounding.
-float clearColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-float wholeClearColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
-std::uint8_t clearPixel[4] = {0, 0, 0, 0};
-
-// What the rasterizer wrote since it was last asked, in both boxes.
-void takeChanged() {
-    const raster::Rect changed = raster::takeChanged(context);
-    const Box box{changed.x0, changed.y0, changed.x1 + 1, changed.y1 + 1};
-    drawn.add(box);
-    toShow.add(box);
-}
+bool showWhole = false;  // the canvas was given a size, and so is blank
 
 // Room for `bytes` of buffer: the memory past the heap's end, which the
 // buffer, the program's one allocation, takes for itself (sbrk grows the
@@ -94,24 +56,6 @@ std::uint8_t* reserve(std::size_t bytes) {
     capacity = bytes;
     return base;
 }
-
-// The box in the clear colour: its first row pixel by pixel, the others copies of it.
-void fill(const Box& box) {
-    if (box.empty()) {
-        return;
-    }
-    const auto at = [](int column, int row) {
-        return pixels + (static_cast<std::size_t>(row) * bufferWidth + column) * 4;
-    };
-    std::uint8_t* first = at(box.left, box.top);
-    for (int column = box.left; column < box.right; ++column) {
-        std::memcpy(at(column, box.top), clearPixel, 4);
-    }
-    const auto bytes = static_cast<std::size_t>(box.right - box.left) * 4;
-    for (int row = box.top + 1; row < box.bottom; ++row) {
-        std::memcpy(at(box.left, row), first, bytes);
-    }
-}
 }  // namespace
 
 bool webSetDrawingBuffer(int width, int height, double ratio, int unitsHigh) {
@@ -125,10 +69,7 @@ bool webSetDrawingBuffer(int width, int height, double ratio, int unitsHigh) {
         bufferHeight = pixels != nullptr ? height : 0;
         raster::setImage(context, {pixels, bufferWidth, bufferHeight});
     }
-    // A canvas given a size is blank, and the buffer holds anything.
-    drawn = whole();
-    toShow = whole();
-    wholeClearColour[0] = -1.0f;
+    showWhole = true;  // a canvas given a size is blank
     return pixels != nullptr;
 }
 
@@ -137,40 +78,31 @@ void webShowFrame() {
         webCanvasShow(nullptr, 0, 0, 0, 0, 0, 0);
         return;
     }
-    takeChanged();
-    if (!toShow.empty()) {
-        webCanvasShow(pixels, bufferWidth, bufferHeight, toShow.left, toShow.top, toShow.right, toShow.bottom);
+    const raster::Rect changed = raster::takeChanged(context);
+    if (showWhole) {
+        webCanvasShow(pixels, bufferWidth, bufferHeight, 0, 0, bufferWidth, bufferHeight);
+    } else if (changed.x0 <= changed.x1 && changed.y0 <= changed.y1) {
+        webCanvasShow(pixels, bufferWidth, bufferHeight, changed.x0, changed.y0, changed.x1 + 1, changed.y1 + 1);
     }
-    toShow = Box{};
+    showWhole = false;
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
-    clearColour[0] = red;
-    clearColour[1] = green;
-    clearColour[2] = blue;
-    clearColour[3] = alpha;
     raster::clearColor(context, red, green, blue, alpha);
 }
 
 void glClear(GLbitfield mask) {
-    if ((mask & GL_COLOR_BUFFER_BIT) == 0 || pixels == nullptr) {
-        return;
-    }
-    takeChanged();
-    if (std::memcmp(clearColour, wholeClearColour, sizeof clearColour) != 0) {
+    if ((mask & GL_COLOR_BUFFER_BIT) != 0 && pixels != nullptr) {
         raster::clear(context);
-        raster::takeChanged(context);
-        std::memcpy(wholeClearColour, clearColour, sizeof clearColour);
-        std::memcpy(clearPixel, pixels, 4);
-        toShow = whole();
-    } else {
-        fill(drawn);
-        toShow.add(drawn);
     }
-    drawn = Box{};
 }
 
-void glFlush() {}
+// The frame's end, where some colours are decided.
+void glFlush() {
+    if (pixels != nullptr) {
+        raster::flush(context);
+    }
+}
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     // The buffer holds the window from its top-left corner; the fraction of
