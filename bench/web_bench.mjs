@@ -289,27 +289,26 @@ const mib = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
 // WebKit's clock ticks in whole milliseconds, hence batches.
 // A fresh browser's first page differs from a later one's (it makes the
 // browser's first WebGL context, where a build makes one): each round
-// launches a browser for each build, loads each build's first page in its
-// own (the order alternating from round to round), then alternates later
-// loads between the two; a round gives the ratio of its pair.
+// launches a browser for each build in turn (the order alternating from
+// round to round), loads that build's first page, then later ones, and
+// closes it. One browser at a time: a window covered by another's runs its
+// animation frames, and so the first frame, throttled (Firefox's at 1 Hz).
 const ROUNDS = 5;
-const WARM_PAIRS = 2;
+const WARM = 2;
 const BATCHES = 5;
 
 async function engineFigures(name) {
   const cold = builds.map(() => []);
   const warm = builds.map(() => []);
   for (let round = 0; round < ROUNDS; ++round) {
-    const browsers = [];
-    try {
-      for (let k = 0; k < builds.length; ++k) browsers.push(await launch(name));
-      const order = builds.map((_, k) => (k + round) % builds.length);
-      for (const k of order) cold[k].push(await firstFrame(browsers[k], builds[k]));
-      for (let pair = 0; pair < WARM_PAIRS; ++pair) {
-        for (const k of pair % 2 ? [...order].reverse() : order) warm[k].push(await firstFrame(browsers[k], builds[k]));
+    for (const k of builds.map((_, i) => (i + round) % builds.length)) {
+      const browser = await launch(name);
+      try {
+        cold[k].push(await firstFrame(browser, builds[k]));
+        for (let i = 0; i < WARM; ++i) warm[k].push(await firstFrame(browser, builds[k]));
+      } finally {
+        await browser.close();
       }
-    } finally {
-      for (const b of browsers) await b.close();
     }
   }
   // Chromium and Firefox hold each build's page at once, and their batches
@@ -358,7 +357,7 @@ if (process.env.HERMITE_BENCH_ENGINES !== '0') {
     console.log(`  ${name}: navigation to first frame, a fresh browser's first page: median ${show(f.cold, 0, 'ms')}` +
                 `${paired(f.cold, 'rounds')}${reference ? '  (target <= 1)' : ''}`);
     console.log(`  ${name}: navigation to first frame, later pages: median ${show(f.warm, 0, 'ms')}` +
-                `${paired(f.warm, 'pairs')}${reference ? '  (target <= 1)' : ''}`);
+                `${paired(f.warm, 'rounds')}${reference ? '  (target <= 1)' : ''}`);
     console.log(`  ${name}: Hermite frame at 100 points, batches of 100 hover frames drawn through: ` +
                 `median ${show(f.frames, 2, 'ms')}${reference ? '  (target <= 1)' : ''}`);
   }
