@@ -376,6 +376,48 @@ TEST_F(RasterAgainstMesa, RandomScenesGiveMesasPixelsAtEveryScale) {
     }
 }
 
+// Cases that random scenes reach only now and then, each found where a rule
+// was once wrong.
+struct HardCase {
+    const char* what;
+    int width;
+    int height;
+    double scale;
+    Calls calls;
+};
+
+Calls squareThenLines(double left, double top, std::initializer_list<double> ends) {
+    Calls calls{{Call::CLEAR, 1.0, 1.0, 1.0}, {Call::COLOUR, 0.277, 0.106, 0.661}, {Call::BEGIN, GL_QUADS}};
+    calls.push_back({Call::VERTEX_I, left, top});
+    calls.push_back({Call::VERTEX_I, left, top + 20});
+    calls.push_back({Call::VERTEX_I, left + 20, top + 20});
+    calls.push_back({Call::VERTEX_I, left + 20, top});
+    calls.push_back({Call::END});
+    calls.push_back({Call::COLOUR, 0.8, 0.57, 0.94});
+    calls.push_back({Call::BEGIN, GL_LINES});
+    for (auto it = ends.begin(); it != ends.end(); it += 2) {
+        calls.push_back({Call::VERTEX_D, *it, *(it + 1)});
+    }
+    calls.push_back({Call::END});
+    return calls;
+}
+
+TEST_F(RasterAgainstMesa, HardCasesGiveMesasPixels) {
+    const HardCase cases[] = {
+        {"a line too short to cover a pixel leaves its tile to the fixed-point colours", 209, 246, 1.0,
+         squareThenLines(148, 197, {158.5, 194.5, 158.0, 195.4773295469094})},
+        {"a line ending on a whole window row while falling", 256, 256, 1.0,
+         squareThenLines(100, 100, {10.3, 20.2, 30.5, 25.0, 40.25, 30.6, 60.75, 35.0, 70.5, 40.0, 90.0, 45.0, 95.2, 50.0,
+                                    120.0, 47.0})},
+        {"a line leaving the window: its outside end placed again by the clipper", 300, 200, 2.0,
+         squareThenLines(20, 60, {1.5, 94.75, -1.0, 94.25, 148.5, 20.25, 151.0, 20.75, 10.25, 0.5, 12.75, -0.5})},
+        {"a square half out of the window", 200, 150, 1.25, squareThenLines(150, -10, {0.0, 0.0, 0.0, 0.0})},
+    };
+    for (const HardCase& c : cases) {
+        EXPECT_TRUE(drawBoth(c.width, c.height, c.scale, c.calls)) << c.what;
+    }
+}
+
 // The editor's own frame through the editor's display(), against the same
 // calls made on the rasterizer as the page's GL layer makes them.
 void rasterEditorFrame(raster::Context& context, double scale) {
