@@ -7,6 +7,7 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -484,6 +485,55 @@ TEST_F(RasterAgainstMesa, EditorFramesGiveMesasPixelsAtEveryScale) {
                 << "seed " << seed << ", scale " << scale << ", round " << round << ", " << count << " points";
         }
     }
+}
+
+// No call, however wild, writes outside the image or stops the next frame.
+TEST(Raster, WildCallsStayInsideTheImage) {
+    constexpr int W = 37;
+    constexpr int H = 23;
+    constexpr std::size_t GUARD = 4096;
+    std::vector<std::uint8_t> memory(GUARD + W * H * 4 + GUARD, 0xA5);
+    raster::Context context;
+    raster::setImage(context, {memory.data() + GUARD, W, H});
+    const double nan = std::nan("");
+    const double huge = 1e30;
+    raster::vertex2d(context, 1.0, 1.0);  // outside begin/end: nothing
+    raster::viewport(context, 0.0, 0.0, W, H);
+    raster::matrixMode(context, raster::PROJECTION);
+    raster::ortho2D(context, 0.0, W, H, 0.0);
+    raster::ortho2D(context, 1.0, 1.0, 0.0, 0.0);  // refused, as GL refuses it
+    raster::matrixMode(context, 0x1234);
+    raster::pointSize(context, 1e9f);
+    raster::color3f(context, static_cast<float>(nan), 2.0f, -1.0f);
+    for (unsigned mode : {raster::POINTS, raster::LINES, raster::LINE_STRIP, raster::QUADS, 0x0009u}) {
+        raster::begin(context, mode);
+        raster::begin(context, raster::POINTS);  // inside begin/end: ignored
+        const double values[] = {nan, huge, -huge, 1e7, -1e7, 0.0, W, H, -0.5, 18.5};
+        for (double x : values) {
+            for (double y : values) {
+                raster::vertex2d(context, x, y);
+            }
+        }
+        raster::vertex2i(context, 2147483647, -2147483647);
+        raster::end(context);
+    }
+    raster::viewport(context, -huge, nan, huge, -huge);
+    raster::begin(context, raster::LINE_STRIP);
+    raster::vertex2d(context, 0.0, 0.0);
+    raster::vertex2d(context, 30.0, 20.0);
+    raster::end(context);
+    raster::flush(context);
+    raster::clear(context);
+    raster::flush(context);
+    for (std::size_t i = 0; i < GUARD; ++i) {
+        ASSERT_EQ(memory[i], 0xA5) << "before the image, byte " << i;
+        ASSERT_EQ(memory[memory.size() - 1 - i], 0xA5) << "after the image, byte " << i;
+    }
+    const raster::Rect changed = raster::takeChanged(context);
+    EXPECT_GE(changed.x0, 0);
+    EXPECT_GE(changed.y0, 0);
+    EXPECT_LT(changed.x1, W);
+    EXPECT_LT(changed.y1, H);
 }
 
 }  // namespace

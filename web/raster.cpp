@@ -34,8 +34,18 @@ int roundAway(float f) { return f >= 0.0f ? static_cast<int>(f + 0.5f) : static_
 // Rounds half to even, as the triangle setup's vector conversion does.
 int roundEven(float f) { return static_cast<int>(std::nearbyint(f)); }
 
-int snapAway(float a) { return roundAway(static_cast<float>(FIXED_ONE) * a); }
-int snapEven(float a) { return roundEven(static_cast<float>(FIXED_ONE) * a); }
+// Positions far beyond any image (and NaN) are held where they still fit
+// the fixed point with room to spare; nothing near the image changes.
+float held(float a) {
+    constexpr float FAR = 2097152.0f;  // pixels
+    if (!(a > -FAR)) {
+        return -FAR;
+    }
+    return a < FAR ? a : FAR;
+}
+
+int snapAway(float a) { return roundAway(static_cast<float>(FIXED_ONE) * held(a)); }
+int snapEven(float a) { return roundEven(static_cast<float>(FIXED_ONE) * held(a)); }
 
 // A float colour channel in [0, 1] to 8 bits: scaled by 255 and rounded to
 // nearest, ties to even, clamped first.
@@ -92,10 +102,10 @@ Region drawRegion(const Context& c) {
     const float halfHeight = std::fabs(c.scaleY);
     const float left = c.translateX - c.scaleX;
     const float top = c.translateY - halfHeight;
-    const int vx0 = static_cast<int>(left + 0.499f);
-    const int vx1 = static_cast<int>(c.scaleX * 2.0f + left - 0.501f);
-    const int vy0 = static_cast<int>(top + 0.499f);
-    const int vy1 = static_cast<int>(halfHeight * 2.0f + top - 0.501f);
+    const int vx0 = static_cast<int>(held(left + 0.499f));
+    const int vx1 = static_cast<int>(held(c.scaleX * 2.0f + left - 0.501f));
+    const int vy0 = static_cast<int>(held(top + 0.499f));
+    const int vy1 = static_cast<int>(held(halfHeight * 2.0f + top - 0.501f));
     if (vx0 != r.x0 || vy0 != r.y0 || vx1 != r.x1 || vy1 != r.y1) {
         if (vx0 > r.x0) r.x0 = vx0;
         if (vy0 > r.y0) r.y0 = vy0;
@@ -345,7 +355,10 @@ void drawPoint(Context& c, const Vertex& v) {
     }
     const int x0 = snapAway(v.x);
     const int y0 = snapAway(v.y) - 1;
-    int width = (snapAway(c.pointSize) + FIXED_ONE / 2 - 1) & ~(FIXED_ONE - 1);
+    // Drawn at most as large as the driver draws points.
+    constexpr float LARGEST = 255.0f;
+    const float size = c.pointSize < LARGEST ? c.pointSize : LARGEST;
+    int width = (snapAway(size) + FIXED_ONE / 2 - 1) & ~(FIXED_ONE - 1);
     if (width < FIXED_ONE) {
         width = FIXED_ONE;
     }
@@ -568,8 +581,9 @@ void drawLine(Context& c, const Vertex& a, const Vertex& b) {
 void rasterTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d) {
     int x[3] = {snapEven(a.x - 0.5f), snapEven(b.x - 0.5f), snapEven(d.x - 0.5f)};
     int y[3] = {snapEven(a.y - 0.5f), snapEven(b.y - 0.5f), snapEven(d.y - 0.5f)};
-    const std::int64_t area = static_cast<std::int64_t>(x[0] - x[1]) * (y[2] - y[0]) -
-                              static_cast<std::int64_t>(x[2] - x[0]) * (y[0] - y[1]);
+    const std::int64_t area =
+        (static_cast<std::int64_t>(x[0]) - x[1]) * (static_cast<std::int64_t>(y[2]) - y[0]) -
+        (static_cast<std::int64_t>(x[2]) - x[0]) * (static_cast<std::int64_t>(y[0]) - y[1]);
     if (area == 0) {
         return;
     }
@@ -717,6 +731,9 @@ std::uint8_t toByteFixed(float c) {
     if (!(c > 0.0f)) {
         return 0;
     }
+    if (c >= 1.0f) {
+        return 255;
+    }
     unsigned fixed = static_cast<unsigned>(c * 32767.0f);
     if (fixed > 32767u) {
         fixed = 32767u;
@@ -846,7 +863,10 @@ void ortho2D(Context& context, double left, double right, double bottom, double 
 }
 
 void pointSize(Context& context, float size) {
-    if (size > 0.0f && size != context.pointSize) {
+    if (!(size > 0.0f)) {
+        return;  // GL refuses it
+    }
+    if (size != context.pointSize) {
         context.pointSize = size;
         resetVertices(context);
     }
