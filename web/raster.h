@@ -96,6 +96,8 @@ struct Context {
     std::uint64_t lineTiles[MAX_TILES_ACROSS * MAX_TILES_ACROSS / 64] = {};
 };
 
+// The image is the rasterizer's from here on: nothing else may write to it
+// until the next setImage, as clear and flush rely on what they last wrote.
 void setImage(Context& context, Image image);
 void clearColor(Context& context, float red, float green, float blue, float alpha);
 // Every glClear must come here: besides the pixels, it ends what the frame
