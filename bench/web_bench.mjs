@@ -464,6 +464,16 @@ if (process.env.HERMITE_BENCH_LIGHTHOUSE !== '0') {
               `${runs.map((r) => r.filter((x) => tbt(x) > 100).length).join(' vs ')} of ${BLOCKS * BLOCK}  (target 0)`);
   console.log(`  longest task at start: median ${beside(of(longest), ms)}; runs with one above 100 ms: ` +
               `${runs.map((r) => r.filter((x) => longest(x) > 100).length).join(' vs ')} of ${BLOCKS * BLOCK}  (target 0)`);
+  // Where the longest tasks ran: the script Lighthouse names, and how often.
+  const where = (r) => {
+    const counts = {};
+    for (const x of r.filter((x) => longest(x) > 0)) {
+      const name = (x.longestTask.url || 'no script').replace(/^.*\//, '').replace(/\?.*$/, '') || 'the page';
+      counts[name] = (counts[name] || 0) + 1;
+    }
+    return Object.entries(counts).map(([name, n]) => `${name} ${n}`).join(', ') || 'none';
+  };
+  console.log(`  the longest tasks' scripts: ${runs.map(where).join(' vs ')}`);
   const middle = [...runs[0]].sort((a, b) => score(a) - score(b))[Math.floor(runs[0].length / 2)];
   console.log(`  this build's median run: FCP ${ms(middle.metrics['first-contentful-paint'])}, ` +
               `LCP ${ms(middle.metrics['largest-contentful-paint'])}, speed index ${ms(middle.metrics['speed-index'])}, ` +
