@@ -3,19 +3,23 @@
 # can serve. Nothing is loaded from elsewhere, and nothing needs eval.
 set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 if(HERMITE_WEB_TEST_BUILD)
-  set(HERMITE_WEB_TEST_EXPORTS ",_webTestDrawStrip,_webTestBatchesDrawn")
+  set(HERMITE_WEB_TEST_EXPORTS ",_webTestDrawStrip")
 endif()
 set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMITE_SITE_DIR})
 # The smallest runtime that runs it: page.js fetches the .wasm and hands it
 # over in Module.wasm; no file system, exit handling, longjmp or old-browser
-# text decoding; optimised for size.
+# text decoding; optimised for size. The memory starts small and grows with
+# the drawing buffer (4 bytes a device pixel), up to the largest that
+# glut_web.js makes (128 MiB) and room beside it.
 target_link_options(hermite-editor PRIVATE
   "SHELL:-s ENVIRONMENT=web"
   "SHELL:-s MINIMAL_RUNTIME=1"
   "SHELL:-s DYNAMIC_EXECUTION=0"
   "SHELL:-s INITIAL_MEMORY=4MB"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+  "SHELL:-s MAXIMUM_MEMORY=256MB"
   "SHELL:-s TOTAL_STACK=256KB"
-  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webglContextRestored,_webEditorState,_webglVertexCapacity${HERMITE_WEB_TEST_EXPORTS}"
+  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webEditorState${HERMITE_WEB_TEST_EXPORTS}"
   "SHELL:-s ASSERTIONS=0"
   "SHELL:-s SUPPORT_ERRNO=0"
   "SHELL:-s FILESYSTEM=0"

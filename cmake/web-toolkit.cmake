@@ -1,8 +1,8 @@
 # The browser's toolkit and GL layers (web/): the GLUT, OpenGL and GLU calls
-# the editor makes, over the DOM and WebGL, with no emulation of the fixed
-# pipeline. src/app/toolkit.h includes their headers when compiling for the
+# the editor makes, over the DOM and a 2D canvas, drawn by the page's own
+# rasterizer (raster.cpp). src/app/toolkit.h includes their headers when compiling for the
 # browser.
-add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp)
+add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp web/raster.cpp)
 target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web)
 foreach(library glut_web.js access_web.js gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
@@ -11,7 +11,8 @@ endforeach()
 
 # The tests' own variant of the page (never shipped): a trap in the menu's
 # path on "Clear", and a hook that draws long line strips straight through
-# the GL layer, for the tests of a crash and of the layer's batching.
+# the GL layer, for the tests of a crash and of the layer's strips and of
+# what each frame clears and shows.
 option(HERMITE_WEB_TEST_BUILD "Build the web page with the tests' fault and GL hooks" OFF)
 if(HERMITE_WEB_TEST_BUILD)
   target_compile_definitions(webglut PRIVATE HERMITE_WEB_TEST_TRAP HERMITE_WEB_TEST_BUILD)

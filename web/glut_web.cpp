@@ -8,7 +8,7 @@
 
 // What glut_web.js provides.
 extern "C" {
-// Makes the canvas and its WebGL context; false when the browser has none.
+// Makes the canvas and its 2D context; false when the browser has none.
 bool webglutOpenWindow(const char* title, int width, int height);
 void webglutSetTitle(const char* title);
 void webglutAddMenuEntry(const char* label, int value);
@@ -36,7 +36,7 @@ bool windowOpen = false;
 }  // namespace
 
 void glutInit(int* /*argc*/, char** /*argv*/) {}
-void glutInitDisplayMode(unsigned int /*mode*/) {}  // WebGL's canvas is double-buffered RGB
+void glutInitDisplayMode(unsigned int /*mode*/) {}  // the layer draws into a buffer of its own, shown whole
 
 void glutInitWindowSize(int width, int height) {
     initialWidth = width;
@@ -69,7 +69,8 @@ void glutAddMenuEntry(const char* label, int value) { webglutAddMenuEntry(label,
 void glutAttachMenu(int button) { webglutAttachMenu(button); }
 
 void glutPostRedisplay() { webglutRequestFrame(); }
-void glutSwapBuffers() {}  // the browser shows the canvas when the event's task ends
+// The frame goes onto the canvas, which the browser shows when the task ends.
+void glutSwapBuffers() { webShowFrame(); }
 
 // Events come from the browser from now on. main returns after this, and
 // the module lives on: nothing in the page ends it.
@@ -90,7 +91,7 @@ EMSCRIPTEN_KEEPALIVE void webglutDisplay() {
 // The window's size in drawing units, in a buffer of `bufferWidth` by
 // `bufferHeight` device pixels at `ratio` device pixels per unit.
 EMSCRIPTEN_KEEPALIVE void webglutReshape(int width, int height, double ratio, int bufferWidth, int bufferHeight) {
-    webglSetDrawingBuffer(bufferWidth, bufferHeight, ratio, height);
+    webSetDrawingBuffer(bufferWidth, bufferHeight, ratio, height);
     if (callbacks.reshape != nullptr) {
         callbacks.reshape(width, height);
     }

@@ -1,5 +1,5 @@
 // The GLUT calls this editor makes, for the browser: a toolkit layer of our
-// own over the DOM and WebGL, beside the GL layer of gl_web.h. glut_web.cpp keeps the callbacks and the window's scale;
+// own over the DOM, beside the GL layer of gl_web.h. glut_web.cpp keeps the callbacks and the window's scale;
 // glut_web.js does the DOM: the canvas, pointer and touch input, the pop-up
 // menu, the title, the resize grip and the frame requests. Only what the
 // editor calls is here, with GLUT's published names and values.

@@ -1,5 +1,5 @@
 // The DOM half of the browser's GLUT layer (Emscripten JS library): the
-// canvas (its WebGL context is gl_web.js's), the title, input through Pointer Events,
+// canvas (its 2D context is gl_web.js's), the title, input through Pointer Events,
 // the pop-up menu, the resize grip, and one frame per animation frame for
 // redisplay requests. It calls the editor only through glut_web.cpp's
 // entry points, with positions in CSS pixels from the canvas's top-left
@@ -26,7 +26,7 @@
 // opens the menu. The keys of the drawing area itself (a keyboard pointer
 // that moves, clicks and drags) are access_web.js's.
 mergeInto(LibraryManager.library, {
-  $WebGlut__deps: ['$WebGl', '$WebAccess'],
+  $WebGlut__deps: ['$WebCanvas', '$WebAccess'],
   $WebGlut: {
     DOWN: 0,
     UP: 1,
@@ -37,7 +37,14 @@ mergeInto(LibraryManager.library, {
     DOM_BITS: [1, 4, 2, 8, 16],
     LONG_PRESS_MS: 500,
     TOUCH_SLOP: 10,  // CSS pixels a long press may wander
-    MAX_SIZE: 8192,
+    MAX_SIZE: 8192,  // CSS pixels a side
+    // The largest drawing buffer the page makes: 2^25 device pixels (128 MiB
+    // of RGBA in the module's memory, an 8K screen's 7680 x 4320 whole), no
+    // side longer than 16,384. An area that would need more is made the
+    // largest that fits, in its own proportions, and the page says so; the
+    // editor keeps every point, as a desktop window made smaller does.
+    MAX_SIDE: 16384,
+    MAX_PIXELS: 33554432,
 
     canvas: null,
     menu: null,
@@ -48,6 +55,7 @@ mergeInto(LibraryManager.library, {
     unitsWide: 0,  // the editor's size in drawing units
     unitsHigh: 0,
     bufferRatio: 0,  // the ratio the drawing buffer was last sized at
+    cappedAt: '',  // the size the area was last held at, as it would be larger
     observer: null,  // reports the device pixels the canvas covers, where the engine can
     menuButton: -1,
     menuOpen: false,
@@ -89,11 +97,7 @@ mergeInto(LibraryManager.library, {
         return false;
       }
       WebGlut.setSize(width, height);
-      var failure = WebGl.open(WebGlut.canvas, function() {
-        // The context came back empty: the editor draws its state anew.
-        WebGlut.reshapePending = true;
-        WebGlut.requestFrame();
-      }, WebGlut.fail);
+      var failure = WebCanvas.open(WebGlut.canvas, WebGlut.tooLarge);
       if (failure) {
         WebGlut.fail(failure);
         return false;
@@ -116,10 +120,14 @@ mergeInto(LibraryManager.library, {
     // paints a canvas over its exact box, resampled where that box ends
     // inside a pixel. Where its edges fall decides the pixels it covers.
     setSize: function(width, height) {
-      WebGlut.width = width;
-      WebGlut.height = height;
       var ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
       WebGlut.ratio = ratio;
+      var fitted = WebGlut.withinBuffer(width, height);
+      var capped = fitted[0] != width || fitted[1] != height;
+      width = fitted[0];
+      height = fitted[1];
+      WebGlut.width = width;
+      WebGlut.height = height;
       var canvas = WebGlut.canvas;
       canvas.style.width = Math.max(1, WebGlut.wholePixels(width)) / ratio + 'px';
       canvas.style.height = Math.max(1, WebGlut.wholePixels(height)) / ratio + 'px';
@@ -129,6 +137,43 @@ mergeInto(LibraryManager.library, {
         // stayed, and corrects the estimate before that frame is shown.
         WebGlut.observer.unobserve(canvas);
         WebGlut.observe();
+      }
+      // Said once for each size it holds the area at.
+      var at = capped ? width + 'x' + height + '@' + ratio : '';
+      if (capped && at != WebGlut.cappedAt) WebGlut.tooLarge();
+      WebGlut.cappedAt = at;
+    },
+
+    // The largest size up to `width` by `height` CSS pixels whose device
+    // pixels the buffer can hold, with a pixel to spare each way for the
+    // engine's count, which may be one more than the estimate.
+    withinBuffer: function(width, height) {
+      var fits = function(w, h) {
+        var across = WebGlut.wholePixels(w) + 1;
+        var down = WebGlut.wholePixels(h) + 1;
+        return across <= WebGlut.MAX_SIDE && down <= WebGlut.MAX_SIDE && across * down <= WebGlut.MAX_PIXELS;
+      };
+      if (fits(width, height)) return [width, height];
+      var ratio = WebGlut.ratio;
+      var across = (width + 1) * ratio;
+      var down = (height + 1) * ratio;
+      var shrink = Math.min(1, WebGlut.MAX_SIDE / across, WebGlut.MAX_SIDE / down,
+                            Math.sqrt(WebGlut.MAX_PIXELS / (across * down)));
+      var w = Math.max(1, Math.floor(width * shrink));
+      var h = Math.max(1, Math.floor(height * shrink));
+      while (!fits(w, h) && (w > 1 || h > 1)) {
+        w = Math.max(1, w - 1);
+        h = Math.max(1, h - 1);
+      }
+      return [w, h];
+    },
+
+    // Says that the drawing area is as large as the page draws it (or as
+    // the module's memory could take), in the status line.
+    tooLarge: function() {
+      var status = WebGlut.element('status');
+      if (status && typeof Module['say'] == 'function') {
+        Module['say'](status, 'status.largest', {width: WebGlut.width, height: WebGlut.height});
       }
     },
 
@@ -166,9 +211,8 @@ mergeInto(LibraryManager.library, {
     // that scale has; true when anything changed. A buffer given a size is
     // cleared even when the size stays, so it is given one only on a change.
     sizeBuffer: function(size) {
-      var limit = WebGlut.MAX_SIZE * 4;
-      var width = Math.max(1, Math.min(limit, size[0]));
-      var height = Math.max(1, Math.min(limit, size[1]));
+      var width = Math.max(1, Math.min(WebGlut.MAX_SIDE, size[0]));
+      var height = Math.max(1, Math.min(WebGlut.MAX_SIDE, size[1], Math.floor(WebGlut.MAX_PIXELS / width)));
       var canvas = WebGlut.canvas;
       if (canvas.width == width && canvas.height == height && WebGlut.bufferRatio == WebGlut.ratio) return false;
       if (canvas.width != width) canvas.width = width;

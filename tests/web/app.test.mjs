@@ -236,6 +236,46 @@ for (const name of BROWSERS) {
         await e.touchEnd();
         await e.waitFrame((f) => squareAt(f, 150, 120), 'the point dragged by touch');
       });
+
+      // The largest drawing buffer the page makes is 2^25 device pixels.
+      test('a frame beyond the largest buffer holds the area at it, says so, and loses nothing', async () => {
+        const host = await serveHost();
+        try {
+          const allowed = await serve(SITE, {frameAncestors: [host.origin]});
+          try {
+            const e = await EditorPage.openFramed(browser, `${urlOf(allowed)}embed.html`, host,
+                                                  {width: 6000, height: 6000 + 26});
+            pages.push(e);
+            const {page, doc: frame} = e;
+            const [width, height, cssWidth, cssHeight] = await frame.$eval('#canvas', (c) =>
+              [c.width, c.height, c.clientWidth, c.clientHeight]);
+            assert.ok(width * height <= 2 ** 25 && width * height > 0.99 * 2 ** 25,
+                      `a buffer of ${width} x ${height}, as large as it may be`);
+            assert.equal(width, height, 'in the frame\'s proportions');
+            assert.deepEqual([cssWidth, cssHeight], [width, height], 'the area is the buffer, nothing resampled');
+            assert.equal(await frame.$eval('#status', (s) => s.textContent),
+                         `The drawing area is held at ${width} by ${height} pixels, the largest the page draws at ` +
+                         'this zoom. Every point is kept.');
+            await click(e, 'left', 100, 100);
+            await click(e, 'left', width - 100, height - 100);
+            // Smaller, then as large again: both points are still the editor's.
+            await page.$eval('#editor', (f) => { f.height = '506'; f.width = '640'; });
+            await waitUntil(async () => (await frame.$eval('#canvas', (c) => c.width)) === 640, {what: 'the smaller area'});
+            await e.waitFrame((f) => squareAt(f, 100, 100), 'the first point');
+            await page.$eval('#editor', (f) => { f.height = '6026'; f.width = '6000'; });
+            await waitUntil(async () => (await frame.$eval('#canvas', (c) => c.width)) === width, {what: 'the area again'});
+            assert.deepEqual(await frame.evaluate(() => {
+              const at = _webEditorState() >> 3;
+              return Array.from({length: HEAPF64[at]}, (_, i) => [HEAPF64[at + 5 + 2 * i], HEAPF64[at + 6 + 2 * i]]);
+            }), [[100, 100], [width - 100, height - 100]]);
+            assert.deepEqual(e.errors, [], 'nothing thrown');
+          } finally {
+            allowed.close();
+          }
+        } finally {
+          host.server.close();
+        }
+      });
     }
 
     test('a page in Arabic reads right to left before its words arrive: the drawing area stays where it is',

@@ -2,14 +2,15 @@
 // (accessibility, best practices and SEO must be 100; performance is the
 // benchmark's), and axe-core, in Chromium and in WebKit, on the states
 // Lighthouse never sees: the menu open by mouse and by keyboard, the
-// no-WebGL and missing-.wasm messages, the embed page, the page in Arabic
-// and a message in Russian, each in the light and the dark colour scheme.
+// no-2D-canvas and missing-.wasm messages, the embed page, the page in
+// Arabic and a message in Russian, each in the light and the dark colour
+// scheme.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {after, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
-import {launch} from './lib/browsers.mjs';
+import {launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {lighthouseScores} from './lib/lighthouse.mjs';
 import {EditorPage, waitUntil} from './lib/page.mjs';
 import {click} from './lib/session.mjs';
@@ -120,14 +121,19 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
       await waitUntil(() => e.page.$eval('#points-list', (list) => list.children.length === 1), {what: 'the point listed'});
       return e;
     },
-    'the no-WebGL message in Russian': async (b, noWebGL) => {
-      const e = await EditorPage.open(await noWebGL(), `${urlOf(server)}?lang=ru`, {waitForFrame: false});
+    'the missing-.wasm message in Russian': async (b) => {
+      const e = await EditorPage.open(b, `${urlOf(hidingServer)}?lang=ru`, {waitForFrame: false});
       await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ru' &&
                                                    !document.getElementById('message').hidden), {what: 'the message'});
       return e;
     },
-    'the no-WebGL message': async (b, noWebGL) => {
-      const e = await EditorPage.open(await noWebGL(), urlOf(server), {waitForFrame: false});
+    'the no-2D-canvas message': async (b) => {
+      const e = await EditorPage.open(b, urlOf(server), {
+        waitForFrame: false,
+        beforeLoad: () => {
+          HTMLCanvasElement.prototype.getContext = () => null;
+        },
+      });
       await waitUntil(() => e.page.$eval('#message', (m) => !m.hidden), {what: 'the message'});
       return e;
     },
@@ -144,8 +150,9 @@ for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () =>
   };
   for (const scheme of ['light', 'dark']) {
     for (const [state, reach] of Object.entries(STATES)) {
-      test(`${state}, ${scheme} scheme: no violations`, async (t) => {
-        const e = await reach(await browserFor(scheme), () => browserFor(scheme, {disableWebGL: true}));
+      const skip = name === 'webkit' && state === 'the no-2D-canvas message' && WEBKIT_CANNOT.scriptBeforePage;
+      test(`${state}, ${scheme} scheme: no violations`, {skip}, async (t) => {
+        const e = await reach(await browserFor(scheme));
         try {
           await e.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
           assert.equal(await e.page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches),

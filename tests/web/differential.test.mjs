@@ -1,22 +1,21 @@
 // One scripted session, the Windows differential's, played on the Linux
-// build under X and on the page in each browser: after every step the
-// titles must be equal and the drawing areas the same but for lines drawn
-// one pixel off (every differing pixel finds its colour within one pixel
-// in the other frame, and at most 0.5% differ). WebGL and Mesa rasterise
-// lines by slightly different rules; points, squares and colours agree.
+// build under X (Mesa) and on the page in each browser, which draws its
+// own pixels after Mesa's rules: after every step the titles must be equal
+// and the drawing areas the same to the byte, at every scale; with WebGL
+// turned off too, which the page does not use. The engines' frames are
+// then held against each other, byte for byte.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
 import {after, before, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
-import {compareFrames, count, CURVE_RED, ppm} from './lib/frames.mjs';
+import {count, CURVE_RED, differingPixels, ppm} from './lib/frames.mjs';
 import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
 import {HUNDRED_SESSION, play, SESSION} from './lib/session.mjs';
 import {XEditor} from './lib/x-editor.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
 const PROGRAM = process.env.HERMITE_EDITOR;
-const MAX_DIFFERING = 0.005;
 
 let server;
 // The Linux build's session on a desktop at each scale (Xft.dpi 96, 120,
@@ -33,42 +32,50 @@ before(async () => {
   assert.ok(SITE && PROGRAM, 'HERMITE_WEB_SITE and HERMITE_EDITOR must be set: run through scripts/web.sh');
   host = await serveHost();
   server = await serve(SITE, {frameAncestors: [host.origin]});
-  // First, while no browser window is on the X server to cover it.
-  for (const scale of SCALES) {
-    const desktop = await XEditor.start(PROGRAM, {scale});
-    try {
-      linuxAt.set(scale, await play(desktop));
-    } finally {
-      await desktop.close();
+  // First, while no browser window is on the X server to cover it. On a
+  // loaded machine freeglut's menu can miss the choice's click (its window
+  // not yet where xdotool read it): a session that fails is played once
+  // more in a fresh editor.
+  const playLinux = async (scale, session) => {
+    for (let attempt = 1; ; attempt++) {
+      const desktop = await XEditor.start(PROGRAM, {scale});
+      try {
+        return await play(desktop, session);
+      } catch (error) {
+        if (attempt === 2) throw error;
+        process.stderr.write(`the Linux build's session at scale ${scale} failed (${error.message}); once more\n`);
+      } finally {
+        await desktop.close();
+      }
     }
-  }
-  const full = await XEditor.start(PROGRAM);
-  try {
-    linuxHundred = await play(full, HUNDRED_SESSION);
-  } finally {
-    await full.close();
-  }
+  };
+  for (const scale of SCALES) linuxAt.set(scale, await playLinux(scale, SESSION));
+  linuxHundred = await playLinux(1, HUNDRED_SESSION);
 });
 
-// Every difference must be a line one pixel off, and few: how the two
-// rasterise lines is all they may differ in.
-function expectSameFrames(web, reference, stem) {
+// The same titles and the same bytes after every step; the counts of
+// differing pixels are all given before a failure, with the frames saved.
+function expectSameFrames(web, reference, stem, against = 'linux') {
   const counts = [];
+  const failures = [];
   for (let i = 0; i < web.length; ++i) {
     const what = web[i].what;
     assert.equal(web[i].title, reference[i].title, `the title after ${what}`);
-    const {differing, unmatched, total} = compareFrames(web[i].frame, reference[i].frame);
+    const {differing, first} = differingPixels(web[i].frame, reference[i].frame);
     counts.push(differing);
-    const allowed = Math.floor(total * MAX_DIFFERING);
-    if (unmatched > 0 || differing > allowed) {
-      writeFileSync(`${stem}-${i}-linux.ppm`, ppm(reference[i].frame));
+    if (differing > 0) {
+      writeFileSync(`${stem}-${i}-${against}.ppm`, ppm(reference[i].frame));
       writeFileSync(`${stem}-${i}-web.ppm`, ppm(web[i].frame));
-      assert.fail(`after ${what}: ${differing} pixels differ (at most ${allowed}), ${unmatched} of them ` +
-                  `not a line one pixel off; frames saved as ${stem}-${i}-*.ppm`);
+      failures.push(`after ${what}: ${differing} pixels differ, the first at (${first}); frames saved as ${stem}-${i}-*.ppm`);
     }
   }
+  assert.deepEqual(failures, [], `differing pixels after each step: ${counts.join(' ')}`);
   return counts;
 }
+
+// Each engine's session, by page and scale, for holding the engines'
+// frames against each other.
+const played = new Map();
 
 after(() => {
   server && server.close();
@@ -76,21 +83,22 @@ after(() => {
 });
 
 // The page, the embed page in a frame of 640 x 480 and the title line, the
-// page in Arabic (which reads right to left around the drawing), and the
-// page at devicePixelRatio 1.25, 1.5 and 2 against the Linux build at the
-// same scale.
+// page in Arabic (which reads right to left around the drawing), the page
+// in a browser with WebGL turned off, and the page at devicePixelRatio
+// 1.25, 1.5 and 2 against the Linux build at the same scale.
 const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1], ['index.html?lang=ar', null, 1],
+               ['index.html', null, 1, {disableWebGL: true}],
                ...SCALES.filter((scale) => scale !== 1).map((scale) => ['index.html', null, scale])];
 
 // WebKitGTK takes its scale from GDK_SCALE, a whole number.
 const SKIPPED = (name, scale) => scale !== Math.round(scale) && name === 'webkit' &&
   'WebKitGTK scales by whole numbers only (GDK_SCALE)';
 
-for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
-  const at = scale === 1 ? '' : ` at scale ${scale}`;
+for (const name of BROWSERS) for (const [file, view, scale, options = {}] of PAGES) {
+  const at = `${scale === 1 ? '' : ` at scale ${scale}`}${options.disableWebGL ? ' with WebGL turned off' : ''}`;
   test(`${name} plays the session on ${file}${at} to the Linux build's titles and frames`,
        {skip: SKIPPED(name, scale)}, async (t) => {
-    const browser = await launch(name, {scale});
+    const browser = await launch(name, {scale, ...options});
     try {
       const url = `${urlOf(server)}${file}`;
       const page = view ? await EditorPage.openFramed(browser, url, host, view)
@@ -102,14 +110,22 @@ for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
                         {what: `the page in ${lang}`});
         await page.locate();
       }
+      if (options.disableWebGL) {
+        assert.equal(await page.doc.evaluate(() => Boolean(document.createElement('canvas').getContext('webgl'))),
+                     false, 'the browser has no WebGL');
+      }
       // Firefox's automation reaches whole CSS pixels only.
       page.xPointer = name === 'firefox' && !Number.isInteger(scale);
       const reference = linuxAt.get(scale);
       const web = await play(page);
       assert.equal(web.length, SESSION.length);
-      const counts = expectSameFrames(web, reference, `/tmp/hermite-web-differential-${name}-${file}-${scale}`);
+      const stem = `/tmp/hermite-web-differential-${name}-${file}-${scale}${options.disableWebGL ? '-no-webgl' : ''}`;
+      // Kept for the engines' comparison whatever the Linux build's says.
+      if (!played.has(scale)) played.set(scale, []);
+      played.get(scale).push({who: `${name}, ${file}${at}`, web});
+      const counts = expectSameFrames(web, reference, stem);
       t.diagnostic(`${name}, ${file}${at}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
-                   `(of ${reference[0].frame.width * reference[0].frame.height}; most ${Math.max(...counts)})`);
+                   `(of ${reference[0].frame.width * reference[0].frame.height})`);
       assert.deepEqual(page.console, [], 'the console stays empty');
       assert.deepEqual(page.errors, [], 'nothing thrown');
       await page.close();
@@ -119,16 +135,29 @@ for (const name of BROWSERS) for (const [file, view, scale] of PAGES) {
   });
 }
 
-// The longest curve: drawn by the page in several batches of its GL layer,
-// each strip going on from the last vertex of the batch before.
+// Every session played at a scale, in every engine, on every page, with
+// WebGL or without: the same bytes as the first, after every step.
+for (const scale of SCALES) {
+  const engines = BROWSERS.filter((name) => !SKIPPED(name, scale));
+  test(`at scale ${scale}, ${engines.join(', ')} give the same frames, byte for byte`,
+       {skip: engines.length < 2 && 'one engine only'}, () => {
+    const sessions = played.get(scale) || [];
+    const pages = PAGES.filter(([, , s]) => s === scale).length;
+    assert.equal(sessions.length, engines.length * pages, `every session at this scale was played: ${
+      sessions.map((s) => s.who).join('; ')}`);
+    const [first, ...others] = sessions;
+    for (const other of others) {
+      expectSameFrames(other.web, first.web, `/tmp/hermite-web-engines-${scale}`, first.who.split(',')[0]);
+    }
+  });
+}
+
+// The longest curve, 14,850 vertices in one strip.
 for (const name of BROWSERS) {
   test(`${name} draws the curve through 100 points as the Linux build does`, async (t) => {
     const browser = await launch(name);
     try {
       const page = await EditorPage.open(browser, urlOf(server));
-      // The curve must outgrow the GL layer's table, or no join is tested.
-      const capacity = await page.page.evaluate(() => _webglVertexCapacity());
-      assert.ok(14850 > 2 * capacity, `the curve's 14,850 vertices take several tables of ${capacity}`);
       const web = await play(page, HUNDRED_SESSION);
       const counts = expectSameFrames(web, linuxHundred, `/tmp/hermite-web-hundred-${name}`);
       const red = count(web[1].frame, CURVE_RED);

@@ -326,15 +326,24 @@ for (const name of BROWSERS) {
       });
     }
 
-    test('without WebGL the page says so where the drawing area would be', async () => {
+    // The page draws its own pixels on a 2D canvas: a browser with WebGL
+    // turned off (by its settings or a policy) works as any other.
+    test('with WebGL turned off the page draws and takes input as ever', async () => {
       const noWebGL = await launch(name, {disableWebGL: true});
       try {
-        const page = await EditorPage.open(noWebGL, urlOf(server), {waitForFrame: false});
-        const {text, canvasShown} = await page.failure();
-        assert.match(text, /WebGL/);
-        assert.equal(canvasShown, false, 'no empty drawing box under the message');
-        assert.deepEqual(page.errors, [], 'nothing is thrown');
-        assert.deepEqual(await page.violations(), []);
+        const e = await EditorPage.open(noWebGL, urlOf(server));
+        try {
+          for (const [x, y] of [[100, 100], [200, 100], [200, 200]]) await click(e, 'left', x, y);
+          await chooseMenuItem(e, 0, 450, 300);
+          const f = await e.waitFrame((g) => hasCurve(g) && squareAt(g, 200, 200), 'the points and the curve');
+          assert.ok(count(f, POLYGON_GREEN) > 100, 'the control polygon');
+          assert.equal(await e.page.$eval('#message', (m) => m.hidden), true, 'no message');
+          assert.deepEqual(e.console, [], 'the console stays empty');
+          assert.deepEqual(e.errors, [], 'nothing is thrown');
+          assert.deepEqual(await e.violations(), []);
+        } finally {
+          await e.close();
+        }
       } finally {
         await noWebGL.close();
       }
@@ -462,48 +471,65 @@ for (const name of BROWSERS) {
       assert.ok(!pointAt(f, 300, 300), 'no drag after the cancel');
     });
 
-    test('a lost WebGL context comes back with the editor\'s drawing, and input goes on meanwhile', async () => {
+    // A browser short of memory may drop a 2D canvas's pixels and give it
+    // back blank ('contextrestored'); frames put only what changed, so the
+    // next one must put everything.
+    test('a canvas given back blank shows the whole drawing at the next frame', async () => {
       const e = await open();
       for (const [x, y] of [[100, 100], [200, 100], [200, 200]]) await click(e, 'left', x, y);
       await chooseMenuItem(e, 0, 450, 300);
       await e.waitFrame(hasCurve, 'the curve');
-      const lose = (what) => e.page.evaluate((what) => {
-        // A lost context gives no extensions: the one got before is kept.
+      await e.page.evaluate(() => {
         const canvas = document.getElementById('canvas');
-        window.__loseContext = window.__loseContext || canvas.getContext('webgl').getExtension('WEBGL_lose_context');
-        const extension = window.__loseContext;
-        return new Promise((done) => {
-          canvas.addEventListener(`webglcontext${what}`, () => done(true), {once: true});
-          if (what === 'lost') extension.loseContext();
-          else extension.restoreContext();
-        });
-      }, what);
-      await lose('lost');
-      // Lost: nothing can be drawn, but the editor still takes input.
-      await click(e, 'left', 300, 350);
-      await lose('restored');
-      const f = await e.waitFrame((g) => pointAt(g, 100, 100) && pointAt(g, 200, 100) && pointAt(g, 300, 350) &&
-                                           hasCurve(g), 'the whole drawing again');
-      assert.ok(count(f, POLYGON_GREEN) > 100);
-      // And it goes on drawing.
-      await click(e, 'left', 500, 100);
-      await e.waitFrame((g) => squareAt(g, 500, 100), 'a point placed after the restore');
+        const context = canvas.getContext('2d');  // the page's own
+        context.fillStyle = '#00f';  // a colour the editor never draws
+        context.fillRect(0, 0, canvas.width, canvas.height);
+        canvas.dispatchEvent(new Event('contextrestored'));
+      });
+      // A middle click in a corner: a frame that changes no pixel.
+      const f = await settled(e);
+      assert.ok(pointAt(f, 100, 100) && pointAt(f, 200, 100) && pointAt(f, 200, 200) && hasCurve(f),
+                'the points and the curve again');
+      assert.equal(count(f, WHITE) + count(f, BLACK) + count(f, POLYGON_GREEN) + count(f, CURVE_RED),
+                   f.width * f.height, 'nothing of the blank canvas left');
     });
 
-    test('a shader program that fails to link gives one message, not an exception',
+    // Never a WebGL context: its start is what held the page back.
+    test('the page asks the canvas for a 2D context only', {skip: name === 'webkit' && WEBKIT_CANNOT.scriptBeforePage},
+         async () => {
+      const page = await EditorPage.open(browser, urlOf(server), {
+        beforeLoad: () => {
+          window.__contexts = [];
+          const real = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function(type, ...rest) {
+            window.__contexts.push(type);
+            return real.call(this, type, ...rest);
+          };
+        },
+      });
+      try {
+        await click(page, 'left', 100, 100);
+        await page.waitFrame((f) => squareAt(f, 100, 100), 'the point');
+        assert.deepEqual(await page.page.evaluate(() => window.__contexts), ['2d']);
+      } finally {
+        await page.close();
+      }
+    });
+
+    test('a browser with no 2D canvas gets one message, not an exception',
          {skip: name === 'webkit' && WEBKIT_CANNOT.scriptBeforePage}, async () => {
       const page = await EditorPage.open(browser, urlOf(server), {
         waitForFrame: false,
         beforeLoad: () => {
-          const real = WebGLRenderingContext.prototype.getProgramParameter;
-          WebGLRenderingContext.prototype.getProgramParameter = function(program, name) {
-            return name === this.LINK_STATUS ? false : real.call(this, program, name);
+          const real = HTMLCanvasElement.prototype.getContext;
+          HTMLCanvasElement.prototype.getContext = function(type, ...rest) {
+            return type === '2d' ? null : real.call(this, type, ...rest);
           };
         },
       });
       try {
         const {text, canvasShown} = await page.failure();
-        assert.match(text, /shaders failed/);
+        assert.match(text, /no 2D canvas/);
         assert.equal(canvasShown, false, 'no empty drawing box under the message');
         assert.deepEqual(page.errors, [], 'nothing is thrown');
         assert.deepEqual(page.console, [], 'the console stays empty');

@@ -2,8 +2,8 @@
 // takes: a crash inside the editor's compiled code, a host that answers the
 // program file with an HTML page, the browser's own shortcuts on the
 // focused drawing area, the menu beside a classic scrollbar, touches that
-// the browser cancels or that pause mid-drag, and line strips longer than
-// the GL layer's vertex table. The crash and the strips use the tests' own
+// the browser cancels or that pause mid-drag, and frames drawn straight
+// through the GL layer. The crash and the strips use the tests' own
 // variant of the page (HERMITE_WEB_TEST_SITE), built with a trap on "Clear"
 // and a hook into the GL layer; the shipped page has neither.
 import assert from 'node:assert/strict';
@@ -13,7 +13,7 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
-import {BLACK, count, CURVE_RED, squareAt} from './lib/frames.mjs';
+import {BLACK, count, CURVE_RED, differingPixels, squareAt, WHITE} from './lib/frames.mjs';
 import {EditorPage, FIRST_TITLE, waitUntil} from './lib/page.mjs';
 import {click} from './lib/session.mjs';
 
@@ -215,30 +215,31 @@ for (const name of BROWSERS) {
       }
     });
 
-    test('a line strip longer than the GL layer\'s table is drawn whole, as the same strip cut short', async () => {
+    // The GL layer clears and shows only what the frames drew: a frame that
+    // draws less than the one before must show the rest cleared.
+    test('a long line strip is drawn as the same strip cut short, and a smaller frame after it clears the rest', async () => {
       await withPage(urlOf(testServer), {}, async (e) => {
-        // 20 rows of 621 one-pixel steps: 12,420 vertices, several tables,
-        // as the layer itself reports: its table's size and the batches it drew.
-        const {long, capacity, batches} = await e.page.evaluate(() => ({
-          long: _webTestDrawStrip(20, 0), capacity: _webglVertexCapacity(), batches: _webTestBatchesDrawn(),
-        }));
-        assert.ok(long > 2 * capacity, `${long} vertices, a table of ${capacity}`);
-        // Each batch after the first repeats the last vertex of the one before.
-        assert.equal(batches, Math.ceil((long - 1) / (capacity - 1)), `${batches} batches of at most ${capacity}`);
-        assert.ok(batches >= 2);
+        // 20 rows of 620 one-pixel steps: one strip of 12,420 vertices, then
+        // the same rows as strips of 500 vertices each.
+        const long = await e.page.evaluate(() => _webTestDrawStrip(20, 0));
+        assert.equal(long, 20 * 621);
         const whole = await e.settledFrame();
         await e.page.evaluate(() => _webTestDrawStrip(20, 500));
         const cut = await e.settledFrame();
         const red = count(whole, CURVE_RED);
         assert.ok(red >= 20 * 620, `the rows are drawn: ${red} pixels`);
-        assert.equal(red, count(cut, CURVE_RED), 'as many pixels as the strip cut short');
-        let differing = 0;
-        for (let i = 0; i < whole.rgb.length; i += 3) {
-          if (whole.rgb[i] !== cut.rgb[i] || whole.rgb[i + 1] !== cut.rgb[i + 1] || whole.rgb[i + 2] !== cut.rgb[i + 2]) {
-            ++differing;
-          }
-        }
-        assert.equal(differing, 0, 'the same pixels');
+        assert.equal(differingPixels(whole, cut).differing, 0, 'the same pixels');
+        // One row: the 19 others go, and nothing else changes.
+        await e.page.evaluate(() => _webTestDrawStrip(1, 0));
+        const one = await e.settledFrame();
+        const row = count(one, CURVE_RED, 0, 19, one.width - 1, 21);
+        assert.ok(row >= 620, `the first row stays: ${row} pixels`);
+        assert.equal(count(one, CURVE_RED), row, 'no other row is left');
+        assert.equal(count(one, WHITE), one.width * one.height - row, 'the rest is white');
+        // And the editor's own next frame draws its state over it all.
+        await click(e, 'left', 100, 300);
+        const f = await e.waitFrame((g) => squareAt(g, 100, 300) && count(g, CURVE_RED) === 0, 'the editor\'s frame');
+        assert.equal(count(f, BLACK), 100, 'one point, and nothing of the strips');
       });
     });
 

@@ -1,9 +1,9 @@
 // Built only into the tests' variant of the page: draws a serpentine line
-// strip of whole-pixel steps through the GL layer, either as one strip
-// (longer than the layer's vertex table, so it is drawn in several batches,
-// each going on from the last vertex of the one before) or cut into strips
-// of at most `strip` vertices that each start where the last one ended. The
-// two must give the same pixels.
+// strip of whole-pixel steps through the GL layer, `rows` rows from the
+// area's top, either as one strip or cut into strips of at most `strip`
+// vertices that each start where the last one ended (the two must give the
+// same pixels), and shows it as a frame does. A frame that draws fewer rows
+// than the one before shows the rows it no longer draws cleared.
 #include <emscripten.h>
 
 #include "gl_web.h"
@@ -33,5 +33,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE int webTestDrawStrip(int rows, int strip) {
     }
     glEnd();
     glFlush();
+    webShowFrame();
     return drawn;
 }

@@ -43,43 +43,21 @@ export const pointAt = (f, x, y, scale = 1) => around(f, BLACK, x, y, 5, scale) 
 export const greySquareAround = (f, x, y, scale = 1) => around(f, SELECTION_GREY, x, y, 10, scale) >= 0.625;
 export const allWhite = (f) => f.width > 0 && count(f, WHITE) === f.width * f.height;
 
-// How a frame under test differs from a reference rendering of the same
-// state: pixels of another colour, and of those the ones that are not a
-// line drawn one pixel off. A differing pixel is a line one pixel off when
-// its colour lies within one pixel in the reference, and the reference's
-// colour there lies within one pixel in the frame under test, unless a line
-// (polygon or curve) now covers it: a line moved by a pixel hides what it
-// moved onto. Where a line crosses a line, the one on top may move by a
-// pixel and uncover the one beneath, whose pixel the reference hides: a
-// line's colour where the reference has the other line's, which lies
-// within one pixel here, is that.
-export function compareFrames(tested, reference) {
+// The pixels whose bytes differ between two frames of the same size (every
+// pixel when the sizes differ), and the first of them, for a message.
+export function differingPixels(tested, reference) {
   if (tested.width !== reference.width || tested.height !== reference.height) {
-    return {differing: Infinity, unmatched: Infinity, total: 0};
+    return {differing: Math.max(tested.width * tested.height, reference.width * reference.height), first: null};
   }
-  const near = (frame, x, y, colour) => {
-    for (let dy = -1; dy <= 1; ++dy) {
-      for (let dx = -1; dx <= 1; ++dx) {
-        if (sameColour(colourAt(frame, x + dx, y + dy), colour)) return true;
-      }
-    }
-    return false;
-  };
-  const isLine = (colour) => sameColour(colour, POLYGON_GREEN) || sameColour(colour, CURVE_RED);
   let differing = 0;
-  let unmatched = 0;
-  for (let y = 0; y < tested.height; ++y) {
-    for (let x = 0; x < tested.width; ++x) {
-      const mine = colourAt(tested, x, y);
-      const theirs = colourAt(reference, x, y);
-      if (sameColour(mine, theirs)) continue;
-      ++differing;
-      const moved = near(tested, x, y, theirs);
-      const uncovered = isLine(mine) && isLine(theirs) && moved;
-      if (!(near(reference, x, y, mine) || uncovered) || (!isLine(mine) && !moved)) ++unmatched;
+  let first = null;
+  for (let i = 0; i < tested.rgb.length; i += 3) {
+    if (tested.rgb[i] !== reference.rgb[i] || tested.rgb[i + 1] !== reference.rgb[i + 1] ||
+        tested.rgb[i + 2] !== reference.rgb[i + 2]) {
+      if (differing++ === 0) first = [(i / 3) % tested.width, Math.floor(i / 3 / tested.width)];
     }
   }
-  return {differing, unmatched, total: tested.width * tested.height};
+  return {differing, first};
 }
 
 // A binary PPM, for looking at a failure.
