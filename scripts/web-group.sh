@@ -16,8 +16,8 @@ source scripts/common.sh
 
 group=$1
 engine=$2
-# A test that hangs fails on its own, well before CTest's 900 s for the run.
-command=("${HERMITE_NODE:-node}" --test --test-concurrency=1 --test-timeout="${HERMITE_WEB_TEST_TIMEOUT:-420000}" "tests/web/$group.test.mjs")
+# Each test has its own time limit (tests/web/lib/tests.mjs).
+command=("${HERMITE_NODE:-node}" --test --test-concurrency=1 "tests/web/$group.test.mjs")
 if [ "$engine" = - ]; then
     cd tests/web && exec "${command[@]/tests\/web\//}"
 fi

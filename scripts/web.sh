@@ -57,7 +57,10 @@ cmake --build build -j"$(nproc)"
 # one at a time on 2 or fewer, or on a display chosen to watch them.
 # HERMITE_WEB_JOBS sets how many at once.
 cores=$(nproc)
-jobs=${HERMITE_WEB_JOBS:-$((cores <= 2 ? 1 : (cores - 1 < 8 ? cores - 1 : 8)))}
+# Half the cores, 2 to 6 at once: each run keeps a browser, its X server
+# and often its GPU emulation busy, and the tests' waits are for a machine
+# not starved.
+jobs=${HERMITE_WEB_JOBS:-$((cores <= 2 ? 1 : (cores / 2 < 2 ? 2 : (cores / 2 > 6 ? 6 : cores / 2))))}
 if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
     echo "Running the tests on $HERMITE_TEST_DISPLAY as asked, one at a time: they move its pointer and click in it"
     jobs=1

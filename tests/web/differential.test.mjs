@@ -6,7 +6,7 @@
 // lines by slightly different rules; points, squares and colours agree.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
-import {after, before, test} from 'node:test';
+import {after, before, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {compareFrames, count, CURVE_RED, ppm} from './lib/frames.mjs';
