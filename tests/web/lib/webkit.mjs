@@ -20,7 +20,7 @@
 // - The scale and the colour scheme: WebKitGTK takes them from GDK_SCALE
 //   and GTK's theme when it starts, so a browser is launched with them.
 // - The accessibility tree: WebKitGTK gives it to screen readers over
-//   AT-SPI, read on a D-Bus session of the browser's own.
+//   AT-SPI, read on a D-Bus session and an AT-SPI bus of the browser's own.
 import {execFile, spawn} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
