@@ -30,7 +30,6 @@ import {beforeEach} from 'node:test';
 import {promisify} from 'node:util';
 import {waitUntil} from './page.mjs';
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const run = promisify(execFile);
 
 // The navigations asked again (goto): in this run, and in the test running.
@@ -518,17 +517,26 @@ export class WebKitBrowser {
   }
 
   // The window's size, less what it puts around the page, in CSS pixels.
+  // WebKit resizes in its own time, slower under load: each try reads the
+  // view once it is the size asked or has kept a size for 300 ms, and the
+  // next corrects the window by what was missing.
   async sizeView(width, height) {
     if (this.sized && this.sized[0] === width && this.sized[1] === height) return;
+    const view = () => this.call('POST', `${this.session}/execute/sync`, {script: 'return [innerWidth, innerHeight]', args: []});
     let outer = [width, height];
     let inner = null;
-    for (let attempt = 0; attempt < 5; ++attempt) {
+    for (let attempt = 0; attempt < 6; ++attempt) {
       await this.call('POST', `${this.session}/window/rect`, {x: 0, y: 0, width: outer[0], height: outer[1]});
-      inner = await this.call('POST', `${this.session}/execute/sync`,
-                              {script: 'return [innerWidth, innerHeight]', args: []});
+      let last = null;
+      let since = Date.now();
+      inner = await waitUntil(async () => {
+        const now = await view();
+        if (now[0] === width && now[1] === height) return now;
+        if (!last || now[0] !== last[0] || now[1] !== last[1]) [last, since] = [now, Date.now()];
+        return Date.now() - since >= 300 && now;
+      }, {timeout: 10000, what: `WebKit's view to take a size (${width} x ${height} asked)`});
       if (inner[0] === width && inner[1] === height) break;
       outer = [outer[0] + width - inner[0], outer[1] + height - inner[1]];
-      await sleep(100);
     }
     if (inner[0] !== width || inner[1] !== height) {
       throw new Error(`WebKit's view stayed at ${inner[0]} x ${inner[1]}, not the ${width} x ${height} asked`);
