@@ -106,18 +106,33 @@ clean_up() {
 }
 trap clean_up EXIT
 
-# Starts a virtual X server of our own and sets PRIVATE_DISPLAY to it.
+# Starts a virtual X server of our own and sets PRIVATE_DISPLAY to it. The
+# server takes the first free display number itself (-displayfd), so that
+# several started at once never pick the same one.
 start_private_display() {
-    local number=99
-    while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-        number=$((number + 1))
-    done
+    local numbers
+    numbers=$(mktemp)
     # -noreset: otherwise the server resets whenever its last client leaves,
     # refusing connections meanwhile, as happens between two tests.
-    Xvfb ":$number" -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset 3>"$numbers" >/dev/null 2>&1 &
     BACKGROUND_PIDS+=("$!")
-    wait_until_ready "$!" "a virtual X server (Xvfb :$number)" test -e "/tmp/.X11-unix/X$number"
-    PRIVATE_DISPLAY=":$number"
+    wait_until_ready "$!" "a virtual X server (Xvfb)" test -s "$numbers"
+    PRIVATE_DISPLAY=":$(head -n 1 "$numbers")"
+    rm -f "$numbers"
+    wait_until_ready "$!" "a virtual X server (Xvfb $PRIVATE_DISPLAY)" test -e "/tmp/.X11-unix/X${PRIVATE_DISPLAY#:}"
+}
+
+# Starts a D-Bus session bus of our own and sets PRIVATE_BUS to its address:
+# what the browsers on our display get in place of one autolaunched on it
+# (dbus-x11), which would outlive the tests.
+start_private_bus() {
+    local address
+    address=$(mktemp)
+    dbus-daemon --session --nofork --print-address=3 3>"$address" >/dev/null 2>&1 &
+    BACKGROUND_PIDS+=("$!")
+    wait_until_ready "$!" "a D-Bus session (dbus-daemon)" test -s "$address"
+    PRIVATE_BUS=$(head -n 1 "$address")
+    rm -f "$address"
 }
 
 # Sets DISPLAY for tests that open windows: a private virtual X server, even
@@ -147,7 +162,7 @@ window_manager_running() {
     DISPLAY=$1 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
-# Waits up to 10 s for a started process to be ready, as the command after
+# Waits up to 30 s for a started process to be ready, as the command after
 # its pid and name tells; fails at once if the process ends first.
 wait_until_ready() {
     local pid=$1
@@ -156,7 +171,7 @@ wait_until_ready() {
     local tries=0
     until "$@"; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+        if [ "$tries" -gt 300 ] || ! kill -0 "$pid" 2>/dev/null; then
             echo "could not start $name" >&2
             return 1
         fi

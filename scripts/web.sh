@@ -2,8 +2,8 @@
 # Builds the editor's web page with Debian's Emscripten into build/web/
 # (index.html, the .js and .wasm, the page's script, style and favicon: a
 # folder any static web host can serve) and proves it in Chromium and
-# Firefox ESR against the Linux build, and in WebKit, on a private Xvfb
-# (HERMITE_TEST_DISPLAY chooses another display). Installs missing Debian
+# Firefox ESR against the Linux build, and in WebKit, each engine's run on
+# a private Xvfb of its own (HERMITE_TEST_DISPLAY chooses another display). Installs missing Debian
 # packages, and the browser-driving library with npm ci.
 #   bash scripts/web.sh               build and test
 #   bash scripts/web.sh --build-only  only build build/web/
@@ -52,7 +52,20 @@ command -v npm >/dev/null 2>&1 || ensure_packages npm
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
 cmake --build build -j"$(nproc)"
-use_test_display
+# Each group runs once per engine, each run on an X server of its own
+# (scripts/web-group.sh): side by side where the machine has the cores,
+# one at a time on 2 or fewer, or on a display chosen to watch them.
+# HERMITE_WEB_JOBS sets how many at once.
+cores=$(nproc)
+# Half the cores, 2 to 6 at once: each run keeps a browser, its X server
+# and often its GPU emulation busy, and the tests' waits are for a machine
+# not starved.
+jobs=${HERMITE_WEB_JOBS:-$((cores <= 2 ? 1 : (cores / 2 < 2 ? 2 : (cores / 2 > 6 ? 6 : cores / 2))))}
+if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
+    echo "Running the tests on $HERMITE_TEST_DISPLAY as asked, one at a time: they move its pointer and click in it"
+    jobs=1
+fi
+echo "Running the web tests $jobs at a time ($cores cores)"
 HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_TEST_SITE=$PWD/build/web-test HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
     HERMITE_WEB_PHONE_SCREENSHOT=$PWD/build/web-phone-screenshot.png \
-    ctest --test-dir build --output-on-failure --verbose --label-regex web
+    ctest --test-dir build --output-on-failure --verbose --label-regex web -j"$jobs"

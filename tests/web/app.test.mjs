@@ -8,7 +8,7 @@ import {createServer, request as httpRequest} from 'node:http';
 import {appendFileSync, cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {after, afterEach, before, describe, test} from 'node:test';
+import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {count, CURVE_RED, squareAt} from './lib/frames.mjs';

@@ -8,9 +8,9 @@
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {after, before, describe, test} from 'node:test';
+import {after, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
-import {launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
+import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {lighthouseScores} from './lib/lighthouse.mjs';
 import {EditorPage, waitUntil} from './lib/page.mjs';
 import {click} from './lib/session.mjs';
@@ -30,7 +30,7 @@ after(() => {
   hidingServer.close();
 });
 
-describe('Lighthouse', () => {
+if (BROWSERS.includes('chromium')) describe('Lighthouse', () => {
   for (const page of ['index.html', 'embed.html', 'index.html?lang=ar']) {
     test(`${page}: accessibility, best practices and SEO at 100`, async (t) => {
       const result = await lighthouseScores(`${urlOf(server)}${page}`, {categories: ['accessibility', 'best-practices', 'seo']});
@@ -49,7 +49,7 @@ async function axe(page) {
   return violations;
 }
 
-for (const name of ['chromium', 'webkit']) describe(`axe-core in ${name}`, () => {
+for (const name of ['chromium', 'webkit'].filter((engine) => BROWSERS.includes(engine))) describe(`axe-core in ${name}`, () => {
   // Chromium takes the colour scheme for each page, WebKit when it starts;
   // WebKit's windows share the X server, so one is open at a time.
   const browsers = new Map();

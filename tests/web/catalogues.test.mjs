@@ -5,7 +5,7 @@
 // against both, and counts that must read right in Russian and Arabic.
 import assert from 'node:assert/strict';
 import {readdirSync, readFileSync} from 'node:fs';
-import {describe, test} from 'node:test';
+import {describe, test} from './lib/tests.mjs';
 
 const LANG = new URL('../../web/lang/', import.meta.url);
 const read = (url) => readFileSync(url, 'utf8');

@@ -6,7 +6,7 @@
 // then held against each other, byte for byte.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
-import {after, before, test} from 'node:test';
+import {after, before, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {count, CURVE_RED, differingPixels, ppm} from './lib/frames.mjs';

@@ -4,7 +4,7 @@
 // violated.
 import assert from 'node:assert/strict';
 import {writeFileSync} from 'node:fs';
-import {after, afterEach, before, describe, test} from 'node:test';
+import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {allWhite, BLACK, count, CURVE_RED, greySquareAround, pointAt, POLYGON_GREEN, squareAt, WHITE} from './lib/frames.mjs';

@@ -4,7 +4,7 @@
 // browser's real key events; the keyboard's session must give the mouse's
 // titles and frames, pixel for pixel, in the same browser.
 import assert from 'node:assert/strict';
-import {after, afterEach, before, describe, test} from 'node:test';
+import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {BLACK, colourAt, count, CURVE_RED, greySquareAround, POLYGON_GREEN, SELECTION_GREY, squareAt, WHITE}

@@ -8,7 +8,7 @@
 // Russian and Arabic in every form the editor can reach.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
-import {after, before, describe, test} from 'node:test';
+import {after, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';

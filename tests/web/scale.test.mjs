@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import {execFile} from 'node:child_process';
 import {promisify} from 'node:util';
-import {after, before, describe, test} from 'node:test';
+import {after, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {BLACK, colourAt, CURVE_RED, POLYGON_GREEN, sameColour, SELECTION_GREY, WHITE} from './lib/frames.mjs';

@@ -12,7 +12,7 @@
 // right, and memory must stay bounded from the first rounds to the last.
 // HERMITE_WEB_SOAK_EVENTS makes it longer, HERMITE_WEB_SOAK_SEED replays one.
 import assert from 'node:assert/strict';
-import {test} from 'node:test';
+import {test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {launch} from './lib/browsers.mjs';
 import {allWhite, count, CURVE_RED, greySquareAround, pointAt} from './lib/frames.mjs';

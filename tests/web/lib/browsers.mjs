@@ -8,7 +8,7 @@ import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import puppeteer from 'puppeteer-core';
-import {WebKitBrowser} from './webkit.mjs';
+import {startBus, WebKitBrowser} from './webkit.mjs';
 
 export const BROWSERS = (process.env.HERMITE_WEB_BROWSERS || 'chromium,firefox,webkit').split(',').filter(Boolean);
 
@@ -63,6 +63,7 @@ export const WEBKIT_CANNOT = {
 // settings give them to pages (Chromium and Firefox).
 export async function launch(name, {disableWebGL = false, scrollbars = false, scale = 1, colorScheme = 'light',
                                     accessibility = false, windowed = false, languages = null} = {}) {
+  await sessionBus();
   if (name === 'webkit') {
     const browser = await WebKitBrowser.launch({scale, disableWebGL, scrollbars, colorScheme, accessibility});
     browser.engine = name;
@@ -91,6 +92,22 @@ export async function launch(name, {disableWebGL = false, scrollbars = false, sc
     browser.engine = name;
     return browser;
   }
+}
+
+// The browsers' D-Bus session: the one given (scripts/web-group.sh starts
+// one for each run), or else one of this run's own, stopped at its end.
+// With none, each browser would get one autolaunched on the X display
+// (dbus-x11), which outlives the run and serves the display after it.
+let ownBus = null;
+async function sessionBus() {
+  if (process.env.DBUS_SESSION_BUS_ADDRESS) return;
+  ownBus ||= startBus(['--session'], 'a D-Bus session for the browsers').then((bus) => {
+    bus.process.stdout.destroy();
+    bus.process.unref();
+    process.on('exit', () => bus.process.kill());
+    return bus;
+  });
+  process.env.DBUS_SESSION_BUS_ADDRESS = (await ownBus).address;
 }
 
 // puppeteer's launch options for Chromium or Firefox, given a profile folder.

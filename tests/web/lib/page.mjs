@@ -15,10 +15,26 @@ export const FIRST_TITLE = 'Hermite(24681357,Tovan)';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Until `check()` gives a true value, for `timeout` ms. A check still
+// running then is given 30 s more (a frame read back on a loaded machine
+// can be slow), not forever (a browser that stopped answering), and the
+// error names what was awaited either way.
 export async function waitUntil(check, {timeout = 5000, what = 'a condition'} = {}) {
   const deadline = Date.now() + timeout;
   for (;;) {
-    const value = await check();
+    let late;
+    const hung = new Promise((_, fail) => {
+      late = setTimeout(() => fail(new Error(`timed out waiting for ${what} (a check of it hung)`)),
+                        Math.max(0, deadline - Date.now()) + 30000);
+    });
+    const pending = Promise.resolve().then(check);
+    pending.catch(() => {});  // once given up on, its end is nobody's
+    let value;
+    try {
+      value = await Promise.race([pending, hung]);
+    } finally {
+      clearTimeout(late);
+    }
     if (value) return value;
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await sleep(10);

@@ -20,17 +20,24 @@
 // - The scale and the colour scheme: WebKitGTK takes them from GDK_SCALE
 //   and GTK's theme when it starts, so a browser is launched with them.
 // - The accessibility tree: WebKitGTK gives it to screen readers over
-//   AT-SPI, read on a D-Bus session of the browser's own.
+//   AT-SPI, read on a D-Bus session and an AT-SPI bus of the browser's own.
 import {execFile, spawn} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {createServer} from 'node:net';
 import {join} from 'node:path';
+import {beforeEach} from 'node:test';
 import {promisify} from 'node:util';
 import {waitUntil} from './page.mjs';
 
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const run = promisify(execFile);
+
+// The navigations asked again (goto): in this run, and in the test running.
+const navigationsAgain = {run: 0, test: 0, launched: false};
+beforeEach(() => { navigationsAgain.test = 0; });
+process.on('exit', () => {
+  if (navigationsAgain.launched) process.stderr.write(`WebKit: ${navigationsAgain.run} navigation(s) asked again in this run\n`);
+});
 
 // Debian installs it under the machine's multiarch folder.
 export function miniBrowser() {
@@ -39,6 +46,22 @@ export function miniBrowser() {
     if (existsSync(path)) return path;
   }
   throw new Error('MiniBrowser not found: install libwebkit2gtk-4.1-0 (scripts/web.sh does)');
+}
+
+// A dbus-daemon with `args`, once it says its address.
+export async function startBus(args, what, env = undefined) {
+  const process = spawn('dbus-daemon', ['--nofork', '--print-address=1', ...args], {stdio: ['ignore', 'pipe', 'ignore'], env});
+  try {
+    const address = await new Promise((done, fail) => {
+      const late = setTimeout(() => fail(new Error(`timed out waiting for ${what} (dbus-daemon)`)), 30000);
+      process.stdout.once('data', (line) => { clearTimeout(late); done(String(line).trim()); });
+      process.once('exit', () => { clearTimeout(late); fail(new Error(`${what} (dbus-daemon) ended`)); });
+    });
+    return {process, address};
+  } catch (error) {
+    process.kill();
+    throw error;
+  }
 }
 
 async function freePort() {
@@ -251,24 +274,18 @@ export class WebKitPage extends Document {
   }
 
   async goto(url) {
-    await this.within(() => this.call('POST', `${this.session}/url`, {url}));
-    // Under load, WebKit now and then drops a navigation that a service
-    // worker answers from its cache while it starts (offline): the window
-    // stays on about:blank with no error. The navigation is asked again,
-    // each time after a longer wait, as a worker slow to start needs (a run
-    // under load saw three tries 2 s apart fail).
+    await this.within(() => this.call('POST', `${this.session}/url`, {url}, 120000));
+    // A navigation that WebKit dropped leaves the window on about:blank
+    // with no error. It is asked once more, and WebDriver's navigation
+    // answers once that load has finished or failed; a second in one test
+    // fails it. The run says how many it needed (at its end).
     const current = () => this.call('POST', `${this.session}/execute/sync`, {script: 'return location.href', args: []});
-    // WebDriver's own navigation can stay dropped: every other try is the
-    // page's own (location.href), which goes the way a link does.
-    for (let attempt = 1; attempt <= 5 && url !== 'about:blank' && (await current()) === 'about:blank'; ++attempt) {
-      process.stderr.write(`WebKit stayed on about:blank for ${url}; navigating again (${attempt})\n`);
-      await sleep(1000 * (attempt + 1));
-      if (attempt % 2) {
-        await this.call('POST', `${this.session}/execute/sync`, {script: 'location.href = arguments[0]', args: [url]});
-        await sleep(500);
-      } else {
-        await this.within(() => this.call('POST', `${this.session}/url`, {url}));
-      }
+    if (url !== 'about:blank' && (await current()) === 'about:blank') {
+      ++navigationsAgain.run;
+      if (++navigationsAgain.test > 1) throw new Error(`WebKit dropped a second navigation in this test, to ${url}`);
+      process.stderr.write(`WebKit stayed on about:blank for ${url}; navigating once more\n`);
+      await this.within(() => this.call('POST', `${this.session}/url`, {url}, 120000));
+      if ((await current()) === 'about:blank') throw new Error(`WebKit stayed on about:blank for ${url}, asked twice`);
     }
     this.frames = [];
     this.context = null;
@@ -417,41 +434,77 @@ export class WebKitBrowser {
                        accessibility = false} = {}) {
     if (!process.env.DISPLAY) throw new Error('MiniBrowser runs in a window: set DISPLAY to the tests\' X server');
     const browser = new WebKitBrowser();
+    navigationsAgain.launched = true;
     browser.scale = scale;
     browser.colorScheme = colorScheme;
-    const port = await freePort();
-    // A settings folder of its own, where GTK's overlay scrollbars can be
-    // turned off.
+    // Its settings, data and cache in folders of its own, which go with it:
+    // nothing one launch keeps (a service worker, a cache, a page's storage
+    // for a reused 127.0.0.1:<port> origin) reaches the next. In the
+    // settings, GTK's overlay scrollbars can be turned off.
     browser.home = mkdtempSync(join(tmpdir(), 'hermite-webkit-'));
-    mkdirSync(join(browser.home, 'gtk-3.0'));
+    for (const folder of ['gtk-3.0', 'data', 'cache']) mkdirSync(join(browser.home, folder));
     writeFileSync(join(browser.home, 'gtk-3.0', 'settings.ini'),
                   `[Settings]\ngtk-overlay-scrolling=${scrollbars ? 'false' : 'true'}\n`);
     const env = {...process.env, GDK_SCALE: String(scale), XDG_CONFIG_HOME: browser.home,
+                 XDG_DATA_HOME: join(browser.home, 'data'), XDG_CACHE_HOME: join(browser.home, 'cache'),
                  GTK_THEME: colorScheme === 'dark' ? 'Adwaita:dark' : 'Adwaita'};
     if (accessibility) {
-      browser.bus = spawn('dbus-daemon', ['--session', '--nofork', '--print-address=1'], {stdio: ['ignore', 'pipe', 'ignore']});
-      env.DBUS_SESSION_BUS_ADDRESS = browser.busAddress = await new Promise((done, fail) => {
-        browser.bus.stdout.once('data', (line) => done(String(line).trim()));
-        browser.bus.once('exit', () => fail(new Error('dbus-daemon ended')));
-      });
+      // A D-Bus session and an AT-SPI bus of its own, the second given by
+      // its address to the browser, to the reader and to the AT-SPI
+      // registry that the bus starts: AT-SPI would otherwise take the bus
+      // that the display names (its AT_SPI_BUS), which any other session
+      // on the display may have set, and read another browser's tree, or
+      // none.
+      browser.bus = await startBus(['--session'], 'a D-Bus session for WebKit');
+      const atspi = `unix:path=${join(browser.home, 'atspi-bus')}`;
+      browser.busEnv = {DBUS_SESSION_BUS_ADDRESS: browser.bus.address, AT_SPI_BUS_ADDRESS: atspi};
+      browser.atspi = await startBus(['--config-file=/usr/share/defaults/at-spi2/accessibility.conf', `--address=${atspi}`],
+                                     'an AT-SPI bus for WebKit', {...process.env, ...browser.busEnv});
+      Object.assign(env, browser.busEnv);
     }
-    browser.driver = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore', env});
-    browser.base = `http://127.0.0.1:${port}`;
-    await waitUntil(() => fetch(`${browser.base}/status`).then((r) => r.ok, () => false), {what: 'WebKitWebDriver'});
     const args = ['--automation'];
     if (disableWebGL) args.push('--enable-webgl=false');
-    const session = await browser.call('POST', '/session', {capabilities: {alwaysMatch: {
-      'webkitgtk:browserOptions': {binary: miniBrowser(), args},
-    }}});
-    browser.session = `/session/${session.sessionId}`;
-    return browser;
+    // A loaded 2-core machine can be slow to start it, as the others; one
+    // that never starts is tried once more.
+    for (let attempt = 1; ; attempt++) {
+      const port = await freePort();
+      browser.driver = spawn('WebKitWebDriver', [`--port=${port}`], {stdio: 'ignore', env});
+      browser.base = `http://127.0.0.1:${port}`;
+      try {
+        const ended = new Promise((_, fail) => browser.driver.once('exit', (code, signal) =>
+          fail(new Error(`WebKitWebDriver ended (${signal || code}) before it started`))));
+        ended.catch(() => {});
+        await Promise.race([ended, waitUntil(() => fetch(`${browser.base}/status`, {signal: AbortSignal.timeout(5000)})
+          .then((r) => r.ok, () => false), {timeout: 120000, what: `WebKitWebDriver on port ${port} to start`})]);
+        const session = await browser.call('POST', '/session', {capabilities: {alwaysMatch: {
+          'webkitgtk:browserOptions': {binary: miniBrowser(), args},
+        }}}, 120000);
+        browser.session = `/session/${session.sessionId}`;
+        return browser;
+      } catch (error) {
+        browser.driver.kill();
+        if (attempt === 2) {
+          browser.stopBuses();
+          rmSync(browser.home, {recursive: true, force: true});
+          throw error;
+        }
+        process.stderr.write(`WebKit did not start (${error.message.split('\n')[0].trim()}); trying once more\n`);
+      }
+    }
   }
 
-  async call(method, path, body) {
-    const response = await fetch(this.base + path, {
-      method, headers: {'Content-Type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const {value} = await response.json();
+  // A WebDriver command, given `timeout` ms to answer.
+  async call(method, path, body, timeout = 60000) {
+    let value;
+    try {
+      const response = await fetch(this.base + path, {
+        method, headers: {'Content-Type': 'application/json'}, body: body === undefined ? undefined : JSON.stringify(body),
+        signal: AbortSignal.timeout(timeout),
+      });
+      ({value} = await response.json());
+    } catch (error) {
+      throw new Error(`WebDriver ${method} ${path}: no answer within ${timeout} ms (${error.message})`);
+    }
     if (value && value.error) throw new Error(`WebDriver ${path}: ${value.error}: ${value.message}`);
     return value;
   }
@@ -464,16 +517,29 @@ export class WebKitBrowser {
   }
 
   // The window's size, less what it puts around the page, in CSS pixels.
+  // WebKit resizes in its own time, slower under load: each try reads the
+  // view once it is the size asked or has kept a size for 300 ms, and the
+  // next corrects the window by what was missing.
   async sizeView(width, height) {
     if (this.sized && this.sized[0] === width && this.sized[1] === height) return;
+    const view = () => this.call('POST', `${this.session}/execute/sync`, {script: 'return [innerWidth, innerHeight]', args: []});
     let outer = [width, height];
-    for (let attempt = 0; attempt < 3; ++attempt) {
+    let inner = null;
+    for (let attempt = 0; attempt < 6; ++attempt) {
       await this.call('POST', `${this.session}/window/rect`, {x: 0, y: 0, width: outer[0], height: outer[1]});
-      const inner = await this.call('POST', `${this.session}/execute/sync`,
-                                    {script: 'return [innerWidth, innerHeight]', args: []});
+      let last = null;
+      let since = Date.now();
+      inner = await waitUntil(async () => {
+        const now = await view();
+        if (now[0] === width && now[1] === height) return now;
+        if (!last || now[0] !== last[0] || now[1] !== last[1]) [last, since] = [now, Date.now()];
+        return Date.now() - since >= 300 && now;
+      }, {timeout: 10000, what: `WebKit's view to take a size (${width} x ${height} asked)`});
       if (inner[0] === width && inner[1] === height) break;
       outer = [outer[0] + width - inner[0], outer[1] + height - inner[1]];
-      await sleep(100);
+    }
+    if (inner[0] !== width || inner[1] !== height) {
+      throw new Error(`WebKit's view stayed at ${inner[0]} x ${inner[1]}, not the ${width} x ${height} asked`);
     }
     this.sized = [width, height];
     this.screenView = null;
@@ -534,12 +600,12 @@ export class WebKitBrowser {
   // shown before), read until `ready` holds of it: WebKit builds the tree
   // in its own time.
   async accessibilityTree(ready = (nodes) => nodes.length > 0, {timeout = 10000} = {}) {
-    if (!this.busAddress) throw new Error('launch WebKit with accessibility: true');
+    if (!this.busEnv) throw new Error('launch WebKit with accessibility: true');
     const url = await this.page.url();
     let nodes = [];
     await waitUntil(async () => {
       const {stdout} = await run('/usr/bin/python3', [new URL('./atspi_tree.py', import.meta.url).pathname, url],
-                                 {env: {...process.env, DBUS_SESSION_BUS_ADDRESS: this.busAddress}, maxBuffer: 16 << 20});
+                                 {env: {...process.env, ...this.busEnv}, maxBuffer: 16 << 20, timeout: 30000});
       nodes = JSON.parse(stdout);
       return ready(nodes);
     }, {timeout, what: `the accessibility tree of ${url}`}).catch((error) => {
@@ -559,7 +625,11 @@ export class WebKitBrowser {
     if (this.page) await this.page.close();
     await this.call('DELETE', this.session).catch(() => {});
     this.driver.kill();
-    if (this.bus) this.bus.kill();
+    this.stopBuses();
     rmSync(this.home, {recursive: true, force: true});
+  }
+
+  stopBuses() {
+    for (const bus of [this.bus, this.atspi]) if (bus) bus.process.kill();
   }
 }
