@@ -2,10 +2,13 @@
 // build under X (Mesa) and on the page in each browser, which draws its
 // own pixels after Mesa's rules: after every step the titles must be equal
 // and the drawing areas the same to the byte, at every scale; with WebGL
-// turned off too, which the page does not use. The engines' frames are
-// then held against each other, byte for byte.
+// turned off too, which the page does not use. Each engine's frames are
+// written down by their digests (HERMITE_WEB_FRAMES), for engines.test.mjs
+// to hold the engines against each other, byte for byte.
 import assert from 'node:assert/strict';
-import {writeFileSync} from 'node:fs';
+import {createHash} from 'node:crypto';
+import {mkdirSync, rmSync, writeFileSync} from 'node:fs';
+import {join} from 'node:path';
 import {after, before, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
@@ -16,6 +19,7 @@ import {XEditor} from './lib/x-editor.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
 const PROGRAM = process.env.HERMITE_EDITOR;
+const FRAMES = process.env.HERMITE_WEB_FRAMES;
 
 let server;
 // The Linux build's session on a desktop at each scale (Xft.dpi 96, 120,
@@ -73,13 +77,23 @@ function expectSameFrames(web, reference, stem, against = 'linux') {
   return counts;
 }
 
-// Each engine's session, by page and scale, for holding the engines'
-// frames against each other.
-const played = new Map();
+// Each session that equalled the Linux build's, as its steps' titles and
+// the digests of their frames, for holding the engines against each other.
+const played = [];
+const digest = (frame) => createHash('sha256').update(`${frame.width}x${frame.height}:`).update(frame.rgb).digest('hex');
+
+before(() => {
+  // An engine's record is of this run only, or none.
+  if (FRAMES) rmSync(join(FRAMES, `${BROWSERS.join('-')}.json`), {force: true});
+});
 
 after(() => {
   server && server.close();
   host && host.server.close();
+  if (FRAMES) {
+    mkdirSync(FRAMES, {recursive: true});
+    writeFileSync(join(FRAMES, `${BROWSERS.join('-')}.json`), JSON.stringify(played));
+  }
 });
 
 // The page, the embed page in a frame of 640 x 480 and the title line, the
@@ -120,10 +134,9 @@ for (const name of BROWSERS) for (const [file, view, scale, options = {}] of PAG
       const web = await play(page);
       assert.equal(web.length, SESSION.length);
       const stem = `/tmp/hermite-web-differential-${name}-${file}-${scale}${options.disableWebGL ? '-no-webgl' : ''}`;
-      // Kept for the engines' comparison whatever the Linux build's says.
-      if (!played.has(scale)) played.set(scale, []);
-      played.get(scale).push({who: `${name}, ${file}${at}`, web});
       const counts = expectSameFrames(web, reference, stem);
+      played.push({engine: name, page: `${file}${at}`, scale,
+                   steps: web.map(({what, title, frame}) => ({what, title, frame: digest(frame)}))});
       t.diagnostic(`${name}, ${file}${at}: differing pixels after each of the ${web.length} steps: ${counts.join(' ')} ` +
                    `(of ${reference[0].frame.width * reference[0].frame.height})`);
       assert.deepEqual(page.console, [], 'the console stays empty');
@@ -131,23 +144,6 @@ for (const name of BROWSERS) for (const [file, view, scale, options = {}] of PAG
       await page.close();
     } finally {
       await browser.close();
-    }
-  });
-}
-
-// Every session played at a scale, in every engine, on every page, with
-// WebGL or without: the same bytes as the first, after every step.
-for (const scale of SCALES) {
-  const engines = BROWSERS.filter((name) => !SKIPPED(name, scale));
-  test(`at scale ${scale}, ${engines.join(', ')} give the same frames, byte for byte`,
-       {skip: engines.length < 2 && 'one engine only'}, () => {
-    const sessions = played.get(scale) || [];
-    const pages = PAGES.filter(([, , s]) => s === scale).length;
-    assert.equal(sessions.length, engines.length * pages, `every session at this scale was played: ${
-      sessions.map((s) => s.who).join('; ')}`);
-    const [first, ...others] = sessions;
-    for (const other of others) {
-      expectSameFrames(other.web, first.web, `/tmp/hermite-web-engines-${scale}`, first.who.split(',')[0]);
     }
   });
 }
