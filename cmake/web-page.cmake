@@ -5,6 +5,9 @@ set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 if(HERMITE_WEB_TEST_BUILD)
   set(HERMITE_WEB_TEST_EXPORTS ",_webTestDrawStrip")
 endif()
+# The editor's own code compiled for size too, as the toolkit is.
+target_compile_options(hermite_core PRIVATE -Oz)
+target_compile_options(hermite-editor PRIVATE -Oz)
 set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMITE_SITE_DIR})
 # The smallest runtime that runs it: page.js fetches the .wasm and hands it
 # over in Module.wasm; no file system, exit handling, longjmp or old-browser

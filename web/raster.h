@@ -1,5 +1,5 @@
 // The page's own pixels: a rasterizer of exactly what the editor draws (a
-// clear, points, quads, line strips and lines of width 1, in flat colours,
+// clear, points, upright quads, line strips and lines of width 1, in flat colours,
 // through the viewport, identity and orthographic transforms), following
 // OpenGL's rules as the desktop's Mesa applies them, so that the page's
 // frames are the desktop's to the bit. Plain C++ with no GL and no browser:
@@ -40,7 +40,7 @@ struct Vertex {
 };
 
 // A box of pixels a point or an upright quad filled this frame, with the
-// colour it takes in 64 x 64 tiles that no line or slanted polygon touches.
+// colour it takes in 64 x 64 tiles that no line touches.
 struct BoxRecord {
     int x0 = 0;
     int y0 = 0;
