@@ -4,9 +4,10 @@
 # browser.
 add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp web/raster.cpp)
 target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web)
-# Compiled for size: the page's weight is mostly this code, and its frames
+# Compiled for size, and optimised again at link time with the editor's code
+# (web-page.cmake): the page's weight is mostly this code, and its frames
 # cost what they draw, far below a frame's time either way.
-target_compile_options(webglut PRIVATE -Oz)
+target_compile_options(webglut PRIVATE -Oz -flto)
 foreach(library glut_web.js access_web.js gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})

@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace raster {
 namespace {
@@ -129,14 +130,16 @@ void grow(Context& c, int x0, int y0, int x1, int y1) {
     add(c.sinceClear, x0, y0, x1, y1);
 }
 
+// One pixel's RGBA bytes, red lowest in the colour: one store of the word,
+// as the machines this runs on keep words low byte first.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "colours are stored as little-endian words");
+[[gnu::always_inline]] inline void put(std::uint8_t* p, std::uint32_t colour) { std::memcpy(p, &colour, sizeof colour); }
+
 void paint(const Context& c, std::uint32_t colour, int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y) {
         std::uint8_t* p = c.image.pixels + (static_cast<std::size_t>(y) * c.image.width + x0) * 4;
         for (int x = x0; x <= x1; ++x, p += 4) {
-            p[0] = static_cast<std::uint8_t>(colour);
-            p[1] = static_cast<std::uint8_t>(colour >> 8);
-            p[2] = static_cast<std::uint8_t>(colour >> 16);
-            p[3] = static_cast<std::uint8_t>(colour >> 24);
+            put(p, colour);
         }
     }
 }
@@ -274,10 +277,7 @@ void fillPlanes(Context& c, const Region& region, const Plane (&planes)[N], int 
                 continue;
             }
             std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-            p[0] = static_cast<std::uint8_t>(colour);
-            p[1] = static_cast<std::uint8_t>(colour >> 8);
-            p[2] = static_cast<std::uint8_t>(colour >> 16);
-            p[3] = static_cast<std::uint8_t>(colour >> 24);
+            put(p, colour);
             if (x < minX) minX = x;
             if (x > maxX) maxX = x;
             if (y < minY) minY = y;
@@ -694,12 +694,6 @@ std::uint8_t toByteFixed(float c) {
 }
 
 }  // namespace
-
-Context::Context() {
-    identity(projection);
-    identity(modelview);
-    identity(mvp);
-}
 
 void setImage(Context& context, Image image) {
     context.image = image;
