@@ -5,6 +5,10 @@ set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 if(HERMITE_WEB_TEST_BUILD)
   set(HERMITE_WEB_TEST_EXPORTS ",_webTestDrawStrip")
 endif()
+# The editor's own code, which draws every frame, at -O2 (not the -O3 of a
+# release build), and all of it optimised once more as one at link time.
+target_compile_options(hermite_core PRIVATE -O2 -flto)
+target_compile_options(hermite-editor PRIVATE -O2 -flto)
 set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMITE_SITE_DIR})
 # The smallest runtime that runs it: page.js fetches the .wasm and hands it
 # over in Module.wasm; no file system, exit handling, longjmp or old-browser
@@ -26,6 +30,7 @@ target_link_options(hermite-editor PRIVATE
   "SHELL:-s EXIT_RUNTIME=0"
   "SHELL:-s SUPPORT_LONGJMP=0"
   "SHELL:-s TEXTDECODER=2"
+  -flto
   -Oz)
 
 set(page_files style.css)

@@ -4,6 +4,12 @@
 # browser.
 add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp web/raster.cpp)
 target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web)
+# Compiled for size, and optimised again at link time with the editor's code
+# (web-page.cmake): the page's weight is mostly this code. The rasterizer,
+# which every frame runs, at -O2: at -Oz WebKit's frames took almost twice
+# as long, for about 100 bytes.
+target_compile_options(webglut PRIVATE -Oz -flto)
+set_source_files_properties(web/raster.cpp PROPERTIES COMPILE_OPTIONS -O2)
 foreach(library glut_web.js access_web.js gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})

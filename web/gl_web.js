@@ -33,6 +33,20 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  // The module's memory grows only for the drawing buffer (gl_web.cpp's
+  // reserve), so to just the size asked, in whole pages; past the memory's
+  // own maximum the grow throws and the buffer is refused.
+  emscripten_resize_heap__deps: [],
+  emscripten_resize_heap: function(size) {
+    try {
+      wasmMemory.grow(((size >>> 0) - HEAPU8.length + 65535) >>> 16);
+      updateGlobalBufferAndViews(wasmMemory.buffer);
+      return 1;
+    } catch (error) {
+      return 0;
+    }
+  },
+
   webCanvasShow__deps: ['$WebCanvas'],
   webCanvasShow: function(pixels, width, height, left, top, right, bottom) {
     if (!pixels) {

@@ -8,19 +8,19 @@
 //   of that flipped picture;
 // - window positions are snapped to 1/256 of a pixel, pixel centres at
 //   half-integers;
-// - polygons are triangles covered by their edge functions, upright quads
-//   boxes;
+// - upright quads are boxes (the editor draws no other polygon);
 // - lines of width 1 are thin parallelograms whose ends are moved by the
 //   diamond-exit rule, each segment of a strip on its own; a line leaving
 //   the view volume is cut only at a guard band twice its size;
 // - points are squares of the size rounded to whole pixels;
-// - in a 64 x 64 tile that no line or slanted polygon touches, boxes take
+// - in a 64 x 64 tile that no line touches, boxes take
 //   their colour on an 8-bit fixed-point path, known only once the frame
 //   ends (flush).
 #include "raster.h"
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace raster {
 namespace {
@@ -30,9 +30,6 @@ constexpr int FIXED_ONE = 1 << FIXED_ORDER;
 
 // Rounds half away from zero, as the point and line setup does.
 int roundAway(float f) { return f >= 0.0f ? static_cast<int>(f + 0.5f) : static_cast<int>(f - 0.5f); }
-
-// Rounds half to even, as the triangle setup's vector conversion does.
-int roundEven(float f) { return static_cast<int>(std::nearbyint(f)); }
 
 // Positions far beyond any image (and NaN) are held where they still fit
 // the fixed point with room to spare; nothing near the image changes.
@@ -45,7 +42,6 @@ float held(float a) {
 }
 
 int snapAway(float a) { return roundAway(static_cast<float>(FIXED_ONE) * held(a)); }
-int snapEven(float a) { return roundEven(static_cast<float>(FIXED_ONE) * held(a)); }
 
 // A float colour channel in [0, 1] to 8 bits: scaled by 255 and rounded to
 // nearest, ties to even, clamped first.
@@ -134,14 +130,16 @@ void grow(Context& c, int x0, int y0, int x1, int y1) {
     add(c.sinceClear, x0, y0, x1, y1);
 }
 
+// One pixel's RGBA bytes, red lowest in the colour: one store of the word,
+// as the machines this runs on keep words low byte first.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "colours are stored as little-endian words");
+[[gnu::always_inline]] inline void put(std::uint8_t* p, std::uint32_t colour) { std::memcpy(p, &colour, sizeof colour); }
+
 void paint(const Context& c, std::uint32_t colour, int x0, int y0, int x1, int y1) {
     for (int y = y0; y <= y1; ++y) {
         std::uint8_t* p = c.image.pixels + (static_cast<std::size_t>(y) * c.image.width + x0) * 4;
         for (int x = x0; x <= x1; ++x, p += 4) {
-            p[0] = static_cast<std::uint8_t>(colour);
-            p[1] = static_cast<std::uint8_t>(colour >> 8);
-            p[2] = static_cast<std::uint8_t>(colour >> 16);
-            p[3] = static_cast<std::uint8_t>(colour >> 24);
+            put(p, colour);
         }
     }
 }
@@ -213,7 +211,8 @@ bool tileMarked(const Context& c, int tx, int ty) {
 // Marks the tiles a primitive of edge functions is sorted into: the one tile
 // of a box that fits in one, else every tile of the box, cut to the region,
 // that no edge leaves wholly outside.
-template <int N>
+constexpr int N = 4;  // a line's four edges
+
 void markTiles(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, int y1, const Region& region) {
     // An empty box, or one outside the region, is dropped before sorting.
     if (x0 > x1 || y0 > y1 || x1 < region.x0 || x0 > region.x1 || y1 < region.y0 || y0 > region.y1) {
@@ -248,7 +247,6 @@ void markTiles(Context& c, const Plane (&planes)[N], int x0, int y0, int x1, int
 
 // Covers the pixels of the inclusive box, cut to the region, whose centres
 // are inside every plane.
-template <int N>
 void fillPlanes(Context& c, const Region& region, const Plane (&planes)[N], int x0, int y0, int x1, int y1) {
     if (x0 < region.x0) x0 = region.x0;
     if (y0 < region.y0) y0 = region.y0;
@@ -279,10 +277,7 @@ void fillPlanes(Context& c, const Region& region, const Plane (&planes)[N], int 
                 continue;
             }
             std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-            p[0] = static_cast<std::uint8_t>(colour);
-            p[1] = static_cast<std::uint8_t>(colour >> 8);
-            p[2] = static_cast<std::uint8_t>(colour >> 16);
-            p[3] = static_cast<std::uint8_t>(colour >> 24);
+            put(p, colour);
             if (x < minX) minX = x;
             if (x > maxX) maxX = x;
             if (y < minY) minY = y;
@@ -578,41 +573,6 @@ void drawLine(Context& c, const Vertex& a, const Vertex& b) {
     rasterLine(c, a.outside ? between(c, t0, a, b) : a, b.outside ? between(c, t1, b, a) : b);
 }
 
-void rasterTriangle(Context& c, const Vertex& a, const Vertex& b, const Vertex& d) {
-    int x[3] = {snapEven(a.x - 0.5f), snapEven(b.x - 0.5f), snapEven(d.x - 0.5f)};
-    int y[3] = {snapEven(a.y - 0.5f), snapEven(b.y - 0.5f), snapEven(d.y - 0.5f)};
-    const std::int64_t area =
-        (static_cast<std::int64_t>(x[0]) - x[1]) * (static_cast<std::int64_t>(y[2]) - y[0]) -
-        (static_cast<std::int64_t>(x[2]) - x[0]) * (static_cast<std::int64_t>(y[0]) - y[1]);
-    if (area == 0) {
-        return;
-    }
-    if (area < 0) {
-        const int tx = x[0];
-        const int ty = y[0];
-        x[0] = x[1];
-        y[0] = y[1];
-        x[1] = tx;
-        y[1] = ty;
-    }
-    int minX = x[0], maxX = x[0], minY = y[0], maxY = y[0];
-    for (int i = 1; i < 3; ++i) {
-        if (x[i] < minX) minX = x[i];
-        if (x[i] > maxX) maxX = x[i];
-        if (y[i] < minY) minY = y[i];
-        if (y[i] > maxY) maxY = y[i];
-    }
-    const Plane planes[3] = {makePlane(x[0], y[0], x[1], y[1]), makePlane(x[1], y[1], x[2], y[2]),
-                             makePlane(x[2], y[2], x[0], y[0])};
-    const int bx0 = minX >> FIXED_ORDER;
-    const int by0 = (minY + 1) >> FIXED_ORDER;
-    const int bx1 = (maxX - 1) >> FIXED_ORDER;
-    const int by1 = maxY >> FIXED_ORDER;
-    const Region region = drawRegion(c);
-    markTiles(c, planes, bx0, by0, bx1, by1, region);
-    fillPlanes(c, region, planes, bx0, by0, bx1, by1);
-}
-
 // An upright rectangle's pixels: centres from its left edge up to but not
 // on its right one, and above its top edge down to and on its bottom one
 // (y downward).
@@ -639,20 +599,12 @@ bool upright(const Vertex (&v)[4]) {
            (v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[3].x && v[1].x == v[2].x);
 }
 
-// A quad is two triangles, (0, 1, 3) and (1, 2, 3); an upright one is a
-// rectangle, on the rectangle's own path. The guard band keeps both whole
-// (the editor's squares never reach past it); a triangle wholly beyond one
-// side of the view volume is dropped.
+// The editor's quads are its selection squares, upright on the screen
+// through its transforms; those are rectangles, on the rectangle's own path.
+// A slanted quad, which the editor never draws, is left out.
 void drawQuad(Context& c, const Vertex (&v)[4]) {
     if (upright(v)) {
         rasterRectangle(c, v);
-        return;
-    }
-    if ((v[0].outside & v[1].outside & v[3].outside) == 0) {
-        rasterTriangle(c, v[0], v[1], v[3]);
-    }
-    if ((v[1].outside & v[2].outside & v[3].outside) == 0) {
-        rasterTriangle(c, v[1], v[2], v[3]);
     }
 }
 
@@ -742,12 +694,6 @@ std::uint8_t toByteFixed(float c) {
 }
 
 }  // namespace
-
-Context::Context() {
-    identity(projection);
-    identity(modelview);
-    identity(mvp);
-}
 
 void setImage(Context& context, Image image) {
     context.image = image;

@@ -1,5 +1,5 @@
 // The page's own pixels: a rasterizer of exactly what the editor draws (a
-// clear, points, quads, line strips and lines of width 1, in flat colours,
+// clear, points, upright quads, line strips and lines of width 1, in flat colours,
 // through the viewport, identity and orthographic transforms), following
 // OpenGL's rules as the desktop's Mesa applies them, so that the page's
 // frames are the desktop's to the bit. Plain C++ with no GL and no browser:
@@ -40,13 +40,13 @@ struct Vertex {
 };
 
 // A box of pixels a point or an upright quad filled this frame, with the
-// colour it takes in 64 x 64 tiles that no line or slanted polygon touches.
+// colour it takes in 64 x 64 tiles that no line touches.
 struct BoxRecord {
-    int x0 = 0;
-    int y0 = 0;
-    int x1 = -1;
-    int y1 = -1;
-    std::uint32_t colour = 0;
+    int x0;
+    int y0;
+    int x1;
+    int y1;
+    std::uint32_t colour;
 };
 
 constexpr int MAX_BOXES = 1024;
@@ -63,9 +63,10 @@ struct Image {
 
 // Everything GL would keep for these calls, as GL starts: identity
 // matrices, white clear colour... The fields are the rasterizer's own;
-// callers make a Context and use the functions below.
+// callers make a Context and use the functions below. All of it is known
+// at compile time, so a Context that lives for the program costs no code to
+// set up.
 struct Context {
-    Context();
     Image image;
     // Pixels written since the last takeChanged, and since the last clear.
     Rect changed;
@@ -74,9 +75,9 @@ struct Context {
     std::uint32_t clearedWith = 0;
     std::uint32_t clear = 0xffffffffu;  // RGBA bytes, red lowest
     std::uint32_t colour = 0xffffffffu;
-    float projection[16];
-    float modelview[16];
-    float mvp[16];
+    float projection[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float modelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float mvp[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     unsigned matrixMode = MODELVIEW;
     float viewportBox[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float scaleX = 0.0f, translateX = 0.0f, scaleY = 0.0f, translateY = 0.0f;
@@ -91,7 +92,7 @@ struct Context {
     bool colourIsConstant = true;
     int verticesSinceReset = 0;
     // What the frame drew so far, for the colours that only its end decides.
-    BoxRecord boxes[MAX_BOXES];
+    BoxRecord boxes[MAX_BOXES] = {};
     int boxCount = 0;
     std::uint64_t lineTiles[MAX_TILES_ACROSS * MAX_TILES_ACROSS / 64] = {};
 };
