@@ -41,7 +41,23 @@ constexpr HermiteBasisTable makeHermiteBasisTable() {
 // The weights of every sample of a segment, worked out by the compiler with
 // the same IEEE rounding as at run time; every segment of every frame reuses
 // them instead of re-deriving the same 150 values.
+#ifndef __EMSCRIPTEN__
 inline constexpr HermiteBasisTable HERMITE_BASIS = makeHermiteBasisTable();
+#else
+// The web page is weighed in bytes, and the 4.8 KB of weights were a sixth
+// of its download even compressed: it works them out once as it starts, by
+// the same steps. WebAssembly has no fused multiply-add, so they come out to
+// the same bits. The count is read through a volatile so that the compiler
+// cannot fold the table back into data.
+inline const HermiteBasisTable HERMITE_BASIS = [] {
+    HermiteBasisTable table{};
+    const volatile int samples = SAMPLES_PER_SEGMENT;
+    for (int j = 0; j < samples; ++j) {
+        table[j] = hermiteBasis(j / static_cast<double>(SAMPLES_PER_SEGMENT));
+    }
+    return table;
+}();
+#endif
 
 // Number of vertices on the curve through count points.
 constexpr int curveVertexCount(int count) { return count < 2 ? 0 : SAMPLES_PER_SEGMENT * (count - 1); }
