@@ -2,9 +2,9 @@
 # the editor makes, over the DOM and a 2D canvas, drawn by the page's own
 # rasterizer (raster.cpp). src/app/toolkit.h includes their headers when compiling for the
 # browser.
-add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp web/raster.cpp)
-target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web)
-foreach(library glut_web.js access_web.js gl_web.js)
+add_library(webglut STATIC web/glut/glut_web.cpp web/gl/gl_web.cpp web/gl/raster.cpp)
+target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web/glut ${PROJECT_SOURCE_DIR}/web/gl)
+foreach(library glut/glut_web.js glut/access_web.js gl/gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})
 endforeach()
