@@ -4,7 +4,8 @@
 # browser.
 add_library(webglut STATIC web/glut/glut_web.cpp web/gl/gl_web.cpp web/gl/raster.cpp)
 target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web/glut ${PROJECT_SOURCE_DIR}/web/gl)
-foreach(library glut/glut_web.js glut/access_web.js gl/gl_web.js)
+foreach(library glut/glut_web.js glut/size_web.js glut/pointer_web.js glut/touch_web.js glut/menu_web.js
+                glut/grip_web.js glut/access_web.js gl/gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})
 endforeach()

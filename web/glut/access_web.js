@@ -11,6 +11,7 @@
 // The editor's state comes from one record that src/app/web_state.cpp fills
 // (webEditorState), read after every call into the editor.
 mergeInto(LibraryManager.library, {
+  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu'],
   $WebAccess: {
     STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
     FINE_STEP: 1,  // with Shift
@@ -98,7 +99,7 @@ mergeInto(LibraryManager.library, {
       var shown = WebAccess.keyboard && document.activeElement == WebGlut.canvas;
       if (shown) {
         WebAccess.tell(WebAccess.keep());
-        var at = WebGlut.offsetOf(WebAccess.x + 0.5, WebAccess.y + 0.5);
+        var at = WebSize.offsetOf(WebAccess.x + 0.5, WebAccess.y + 0.5);
         marker.style.left = at[0] + 'px';
         marker.style.top = at[1] + 'px';
       }
@@ -113,11 +114,11 @@ mergeInto(LibraryManager.library, {
       var placed = WebAccess.placed;
       if (!placed) {
         WebAccess.placed = true;
-        x = Math.floor(WebGlut.unitsWide / 2);
-        y = Math.floor(WebGlut.unitsHigh / 2);
+        x = Math.floor(WebSize.unitsWide / 2);
+        y = Math.floor(WebSize.unitsHigh / 2);
       }
-      WebAccess.x = Math.max(0, Math.min(WebGlut.unitsWide - 1, x));
-      WebAccess.y = Math.max(0, Math.min(WebGlut.unitsHigh - 1, y));
+      WebAccess.x = Math.max(0, Math.min(WebSize.unitsWide - 1, x));
+      WebAccess.y = Math.max(0, Math.min(WebSize.unitsHigh - 1, y));
       return !placed || WebAccess.x !== x || WebAccess.y !== y;
     },
 
@@ -153,9 +154,9 @@ mergeInto(LibraryManager.library, {
       if (event.type == 'pointerdown' && WebAccess.keysHold()) {
         WebGlut.release(0, WebAccess.x, WebAccess.y);
         // The moves it passed by, at once: the press acts where the mouse is.
-        if (WebGlut.inside(x, y)) WebGlut.passiveMotion(x, y);
+        if (WebSize.inside(x, y)) WebGlut.passiveMotion(x, y);
       }
-      if (WebGlut.inside(x, y) && event.pointerType != 'touch') {
+      if (WebSize.inside(x, y) && event.pointerType != 'touch') {
         WebAccess.stepped = -1;
         WebAccess.placed = true;
         WebAccess.x = x;
@@ -169,7 +170,7 @@ mergeInto(LibraryManager.library, {
 
     // Keys on the focused area, without Ctrl, Alt or Meta; true when taken.
     onKey: function(event) {
-      if (event.ctrlKey || event.altKey || event.metaKey || WebGlut.menuOpen) return false;
+      if (event.ctrlKey || event.altKey || event.metaKey || WebMenu.menuOpen) return false;
       var step = event.shiftKey ? WebAccess.FINE_STEP : WebAccess.STEP;
       var arrow = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]}[event.key];
       // A drag of the mouse's is the mouse's: the keys wait until it ends
@@ -317,7 +318,7 @@ mergeInto(LibraryManager.library, {
       if (landing >= 0) {
         var to = state.points[landing];
         var values = {n: landing + 1, count: state.count, x: to[0], y: to[1], first: index + 1};
-        WebAccess.say(!WebGlut.inside(to[0], to[1]) ? 'status.onOutside'
+        WebAccess.say(!WebSize.inside(to[0], to[1]) ? 'status.onOutside'
                       : index >= 0 && index != landing ? 'status.onBehind' : 'status.on', values);
       } else if (index >= 0 && index != WebAccess.onPoint) {
         var at = state.points[index];
