@@ -43,16 +43,16 @@ mergeInto(LibraryManager.library, {
     reshapePending: false,
     firstFrameDrawn: false,
 
-    element: function(id) {
+    element: function element(id) {
       return document.getElementById(id);
     },
 
     // What went wrong, as a message's key and values, said by the page.
-    fail: function(failure) {
+    fail: function fail(failure) {
       if (typeof Module['showFailure'] == 'function') Module['showFailure'](failure[0], failure[1]);
     },
 
-    open: function(title, width, height) {
+    open: function open(title, width, height) {
       WebGlut.canvas = Module['canvas'] || WebGlut.element('canvas');
       WebMenu.menu = WebGlut.element('menu');
       WebGlut.titleBar = WebGlut.element('title');
@@ -77,49 +77,49 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    setTitle: function(title) {
+    setTitle: function setTitle(title) {
       document.title = title;
       if (WebGlut.titleBar) WebGlut.titleBar.textContent = title;
     },
 
     // Every call into the editor goes through these, so that the page's
     // status line and points list follow it.
-    mouse: function(button, state, x, y) {
+    mouse: function mouse(button, state, x, y) {
       _webglutMouse(button, state, x, y);
       WebAccess.afterMouse(button, state == WebGlut.DOWN, x, y);
     },
 
-    motion: function(x, y) {
+    motion: function motion(x, y) {
       WebAccess.heard(x, y);
       _webglutMotion(x, y);
       WebAccess.afterMotion();
     },
 
-    passiveMotion: function(x, y) {
+    passiveMotion: function passiveMotion(x, y) {
       WebAccess.heard(x, y);
       _webglutPassiveMotion(x, y);
       WebAccess.afterPassiveMotion();
     },
 
-    menuSelect: function(value) {
+    menuSelect: function menuSelect(value) {
       _webglutMenu(value);
       WebAccess.afterMenu(value);
     },
 
     // A press and a release that keep `down` as the pointer's do.
-    press: function(button, x, y) {
+    press: function press(button, x, y) {
       WebGlut.down |= 1 << button;
       WebGlut.mouse(button, WebGlut.DOWN, x, y);
     },
 
-    release: function(button, x, y) {
+    release: function release(button, x, y) {
       WebGlut.down &= ~(1 << button);
       WebGlut.mouse(button, WebGlut.UP, x, y);
     },
 
     // Focus that the pointer or the closing menu gives the canvas, which
     // shows no keyboard pointer unless the keyboard had it before.
-    focusCanvas: function() {
+    focusCanvas: function focusCanvas() {
       WebAccess.quietFocus = true;
       WebGlut.canvas.focus({preventScroll: true});
       WebAccess.quietFocus = false;
@@ -130,7 +130,7 @@ mergeInto(LibraryManager.library, {
     // keep, a new size is drawn at once. Before that (a phone's view fits
     // the area as the page starts) the first frame, already asked for,
     // draws it in its own task rather than in the start-up one.
-    redraw: function() {
+    redraw: function redraw() {
       if (WebGlut.firstFrameDrawn) {
         WebGlut.drawNow();
       } else {
@@ -138,24 +138,24 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    drawNow: function() {
+    drawNow: function drawNow() {
       if (WebGlut.reshapePending) WebGlut.reshapeNow();
       _webglutDisplay();
       WebAccess.afterFrame();
     },
 
-    reshapeNow: function() {
+    reshapeNow: function reshapeNow() {
       WebGlut.reshapePending = false;
       _webglutReshape(WebSize.unitsWide, WebSize.unitsHigh, WebSize.ratio, WebGlut.canvas.width, WebGlut.canvas.height);
     },
 
-    requestFrame: function() {
+    requestFrame: function requestFrame() {
       if (WebGlut.frameRequested) return;
       WebGlut.frameRequested = true;
       requestAnimationFrame(WebGlut.runFrame);
     },
 
-    runFrame: function() {
+    runFrame: function runFrame() {
       WebGlut.frameRequested = false;
       WebGlut.drawNow();
       if (!WebGlut.firstFrameDrawn) {
@@ -164,7 +164,7 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    start: function() {
+    start: function start() {
       var canvas = WebGlut.canvas;
       ['pointerdown', 'pointermove', 'pointerup', 'pointercancel'].forEach(function(type) {
         document.addEventListener(type, WebPointer.notePointer, true);
@@ -201,7 +201,7 @@ mergeInto(LibraryManager.library, {
 
     // Only bare keys (Shift aside): with Ctrl, Alt or Meta they are the
     // browser's shortcuts (Alt+ArrowLeft goes back), which stay its own.
-    onCanvasKey: function(event) {
+    onCanvasKey: function onCanvasKey(event) {
       var shortcut = event.ctrlKey || event.altKey || event.metaKey;
       if (!shortcut && WebGlut.SCROLL_KEYS.indexOf(event.key) >= 0) event.preventDefault();
       if (WebAccess.onKey(event)) {
@@ -220,22 +220,22 @@ mergeInto(LibraryManager.library, {
   },
 
   webglutOpenWindow__deps: ['$WebGlut'],
-  webglutOpenWindow: function(title, width, height) {
+  webglutOpenWindow: function webglutOpenWindow(title, width, height) {
     return WebGlut.open(UTF8ToString(title), width, height);
   },
 
   webglutSetTitle__deps: ['$WebGlut'],
-  webglutSetTitle: function(title) {
+  webglutSetTitle: function webglutSetTitle(title) {
     WebGlut.setTitle(UTF8ToString(title));
   },
 
   webglutRequestFrame__deps: ['$WebGlut'],
-  webglutRequestFrame: function() {
+  webglutRequestFrame: function webglutRequestFrame() {
     WebGlut.requestFrame();
   },
 
   webglutStart__deps: ['$WebGlut'],
-  webglutStart: function() {
+  webglutStart: function webglutStart() {
     WebGlut.start();
   },
 });

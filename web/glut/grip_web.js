@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
 
     // The grip on the frame's corner resizes the drawing area like a
     // window's border; with the keyboard, arrows resize by 10 pixels.
-    watchGrip: function(grip) {
+    watchGrip: function watchGrip(grip) {
       var from = null;
       grip.addEventListener('pointerdown', function(event) {
         if (event.button != 0) return;

@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
 
     // The pop-up menu: a list of buttons, placed with its corner at (x, y)
     // of the canvas and kept inside the page's (or the frame's) view.
-    openMenu: function(x, y, byKeyboard) {
+    openMenu: function openMenu(x, y, byKeyboard) {
       WebMenu.letGo();
       var menu = WebMenu.menu;
       var corner = WebSize.corner();
@@ -41,7 +41,7 @@ mergeInto(LibraryManager.library, {
     // The menu takes the buttons still held (the menu's own pressed over a
     // drag): their releases are its own, as freeglut's menu takes them, so
     // the editor hears none, and the moves after are passive again.
-    letGo: function() {
+    letGo: function letGo() {
       if (!WebGlut.down) return;
       var held = WebGlut.down;
       WebGlut.down = 0;
@@ -50,29 +50,29 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    closeMenu: function() {
+    closeMenu: function closeMenu() {
       if (!WebMenu.menuOpen) return;
       WebMenu.menuOpen = false;
       WebMenu.menu.hidden = true;
       WebGlut.focusCanvas();
     },
 
-    choose: function(item) {
+    choose: function choose(item) {
       WebMenu.closeMenu();
       WebGlut.menuSelect(Number(item.dataset.value));
     },
 
-    items: function() {
+    items: function items() {
       return Array.prototype.slice.call(WebMenu.menu.querySelectorAll('[role=menuitem]'));
     },
 
-    itemAt: function(event) {
+    itemAt: function itemAt(event) {
       var target = document.elementFromPoint(event.clientX, event.clientY);
       var item = target && target.closest ? target.closest('[role=menuitem]') : null;
       return item && WebMenu.menu.contains(item) ? item : null;
     },
 
-    onMenuPointer: function(event) {
+    onMenuPointer: function onMenuPointer(event) {
       if (!WebMenu.menuOpen) return;
       event.stopPropagation();
       var touch = WebTouch.touch;
@@ -116,19 +116,19 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    onMenuClick: function(event) {
+    onMenuClick: function onMenuClick(event) {
       // Enter or Space on an item; pointer presses chose already.
       var item = event.target.closest('[role=menuitem]');
       if (WebMenu.menuOpen && item) WebMenu.choose(item);
     },
 
-    onMenuFocusOut: function(event) {
+    onMenuFocusOut: function onMenuFocusOut(event) {
       if (WebMenu.menuOpen && !WebMenu.menu.contains(event.relatedTarget) && event.relatedTarget) {
         WebMenu.closeMenu();
       }
     },
 
-    onMenuKey: function(event) {
+    onMenuKey: function onMenuKey(event) {
       if (!WebMenu.menuOpen) return;
       var items = WebMenu.items();
       var at = items.indexOf(document.activeElement);
@@ -160,7 +160,7 @@ mergeInto(LibraryManager.library, {
   },
 
   webglutAddMenuEntry__deps: ['$WebGlut'],
-  webglutAddMenuEntry: function(label, value) {
+  webglutAddMenuEntry: function webglutAddMenuEntry(label, value) {
     var item = document.createElement('button');
     item.type = 'button';
     item.setAttribute('role', 'menuitem');
@@ -173,7 +173,7 @@ mergeInto(LibraryManager.library, {
   },
 
   webglutAttachMenu__deps: ['$WebMenu'],
-  webglutAttachMenu: function(button) {
+  webglutAttachMenu: function webglutAttachMenu(button) {
     WebMenu.menuButton = button;
   },
 });

@@ -23,7 +23,7 @@ mergeInto(LibraryManager.library, {
     // pointer back to the resting mouse. (A button pressed or let go while
     // another is held comes as a pointermove too, with its button: that
     // one counts.)
-    notePointer: function(event) {
+    notePointer: function notePointer(event) {
       WebPointer.stillMove = event.type == 'pointermove' && event.button == -1 && event.isTrusted &&
                              event.pointerType == 'mouse' &&
                              event.screenX === WebPointer.screenX && event.screenY === WebPointer.screenY;
@@ -32,7 +32,7 @@ mergeInto(LibraryManager.library, {
     },
 
     // Mouse and pen.
-    onPointer: function(event) {
+    onPointer: function onPointer(event) {
       if (event.pointerType == 'touch') {
         WebTouch.onTouch(event);
         return;
@@ -73,7 +73,7 @@ mergeInto(LibraryManager.library, {
       WebPointer.button(event.button, (event.buttons & bit) != 0, at[0], at[1], event);
     },
 
-    button: function(domButton, pressed, x, y, event) {
+    button: function button(domButton, pressed, x, y, event) {
       var button = WebPointer.GLUT_BUTTONS[domButton];
       var bit = 1 << button;
       if (button == WebMenu.menuButton) {
@@ -91,13 +91,13 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    releaseAll: function(x, y) {
+    releaseAll: function releaseAll(x, y) {
       for (var button = 0; WebGlut.down; ++button) {
         if (WebGlut.down & (1 << button)) WebGlut.release(button, x, y);
       }
     },
 
-    onWheel: function(event) {
+    onWheel: function onWheel(event) {
       event.preventDefault();
       if (WebMenu.menuOpen) return;
       var button = event.deltaY < 0 ? 3 : event.deltaY > 0 ? 4 : event.deltaX < 0 ? 5 : event.deltaX > 0 ? 6 : -1;

@@ -36,7 +36,7 @@ mergeInto(LibraryManager.library, {
     // takes the whole device pixels that the area's size holds: Firefox
     // paints a canvas over its exact box, resampled where that box ends
     // inside a pixel. Where its edges fall decides the pixels it covers.
-    setSize: function(width, height) {
+    setSize: function setSize(width, height) {
       var ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
       WebSize.ratio = ratio;
       var fitted = WebSize.withinBuffer(width, height);
@@ -64,7 +64,7 @@ mergeInto(LibraryManager.library, {
     // The largest size up to `width` by `height` CSS pixels whose device
     // pixels the buffer can hold, with a pixel to spare each way for the
     // engine's count, which may be one more than the estimate.
-    withinBuffer: function(width, height) {
+    withinBuffer: function withinBuffer(width, height) {
       var fits = function(w, h) {
         var across = WebSize.wholePixels(w) + 1;
         var down = WebSize.wholePixels(h) + 1;
@@ -87,7 +87,7 @@ mergeInto(LibraryManager.library, {
 
     // Says that the drawing area is as large as the page draws it (or as
     // the module's memory could take), in the status line.
-    tooLarge: function() {
+    tooLarge: function tooLarge() {
       var status = WebGlut.element('status');
       if (status && typeof Module['say'] == 'function') {
         Module['say'](status, 'status.largest', {width: WebSize.width, height: WebSize.height});
@@ -96,7 +96,7 @@ mergeInto(LibraryManager.library, {
 
     // Where the engine cannot tell (WebKit, older engines): the canvas's
     // edges rounded to device pixels, as engines place them.
-    edgesSize: function() {
+    edgesSize: function edgesSize() {
       var box = WebGlut.canvas.getBoundingClientRect();
       if (!box.width || !box.height) {  // not laid out
         return [WebSize.wholePixels(WebSize.width), WebSize.wholePixels(WebSize.height)];
@@ -110,7 +110,7 @@ mergeInto(LibraryManager.library, {
     // 0.9 is 0.8999999761581421), so a product or a quotient that is whole
     // at the ratio meant may fall just short of it by that precision, a
     // part in 10^7: the tolerance takes it in, as it does a double's.
-    wholePixels: function(css) {
+    wholePixels: function wholePixels(css) {
       return Math.floor(css * WebSize.ratio * (1 + 1e-7) + 1e-6);
     },
 
@@ -119,7 +119,7 @@ mergeInto(LibraryManager.library, {
     // edges in fractions of a device pixel (Chromium's 1/64, Firefox's
     // 1/60 CSS pixel), which a box's single precision blurs (73.5 comes as
     // 73.4999990): those fractions first.
-    pixelEdge: function(css) {
+    pixelEdge: function pixelEdge(css) {
       return Math.round(Math.round(css * WebSize.ratio * 64) / 64);
     },
 
@@ -127,7 +127,7 @@ mergeInto(LibraryManager.library, {
     // whole drawing units in them, as a desktop window of that size at
     // that scale has; true when anything changed. A buffer given a size is
     // cleared even when the size stays, so it is given one only on a change.
-    sizeBuffer: function(size) {
+    sizeBuffer: function sizeBuffer(size) {
       var width = Math.max(1, Math.min(WebSize.MAX_SIDE, size[0]));
       var height = Math.max(1, Math.min(WebSize.MAX_SIDE, size[1], Math.floor(WebSize.MAX_PIXELS / width)));
       var canvas = WebGlut.canvas;
@@ -145,7 +145,7 @@ mergeInto(LibraryManager.library, {
     // keeps a quotient that is whole from falling just short of it
     // (33 / 1.1 is 29.999999999999996; 528 at Chromium's 1.1 is
     // 479.99998954), as wholePixels' does.
-    toUnits: function(pixels) {
+    toUnits: function toUnits(pixels) {
       var units = pixels / WebSize.ratio;  // negative left of or above the area
       return Math.floor(units + Math.abs(units) * 1e-7 + 1e-9);
     },
@@ -153,7 +153,7 @@ mergeInto(LibraryManager.library, {
     // The engine's own count of the device pixels the canvas covers
     // (Chromium, Firefox): the buffer takes it, and a change is drawn at
     // once, before the frame is shown. WebKit throws for this box.
-    watchBuffer: function() {
+    watchBuffer: function watchBuffer() {
       if (typeof ResizeObserver != 'function') return;
       var observer = new ResizeObserver(function(entries) {
         var box = entries[entries.length - 1].devicePixelContentBoxSize;
@@ -170,7 +170,7 @@ mergeInto(LibraryManager.library, {
       if (!WebSize.observe()) WebSize.observer = null;
     },
 
-    observe: function() {
+    observe: function observe() {
       try {
         WebSize.observer.observe(WebGlut.canvas, {box: 'device-pixel-content-box'});
         return true;
@@ -179,7 +179,7 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    resize: function(width, height) {
+    resize: function resize(width, height) {
       width = Math.min(WebSize.MAX_SIZE, Math.max(1, Math.round(width)));
       height = Math.min(WebSize.MAX_SIZE, Math.max(1, Math.round(height)));
       if (width == WebSize.width && height == WebSize.height) {
@@ -196,7 +196,7 @@ mergeInto(LibraryManager.library, {
     // The size the user chose (at first the program's), as far as the view
     // has room for it, as a window manager keeps a window on the screen; on
     // the embed page, the size of the frame's box.
-    fit: function() {
+    fit: function fit() {
       var width = WebSize.chosenWidth;
       var height = WebSize.chosenHeight;
       if (WebSize.fill) {
@@ -214,7 +214,7 @@ mergeInto(LibraryManager.library, {
     // The largest drawing area the view holds with the frame around it and
     // the frame's margin on every side: the margin on the side the page's
     // text starts from, the right one on a page that reads right to left.
-    room: function() {
+    room: function room() {
       var box = WebSize.frame.getBoundingClientRect();
       var canvas = WebGlut.canvas.getBoundingClientRect();
       var view = document.documentElement;  // the view less its scrollbars, as openMenu keeps to
@@ -228,14 +228,14 @@ mergeInto(LibraryManager.library, {
     },
 
     // The grip and its keys choose a size, from the one shown.
-    chooseSize: function(width, height) {
+    chooseSize: function chooseSize(width, height) {
       WebSize.chosenWidth = Math.min(WebSize.MAX_SIZE, Math.max(1, Math.round(width)));
       WebSize.chosenHeight = Math.min(WebSize.MAX_SIZE, Math.max(1, Math.round(height)));
       WebSize.fit();
     },
 
     // A zoom or a move to another screen changes the ratio: draw anew.
-    watchRatio: function() {
+    watchRatio: function watchRatio() {
       var query = window.matchMedia('(resolution: ' + WebSize.ratio + 'dppx)');
       query.addEventListener('change', function() {
         WebSize.setSize(WebSize.width, WebSize.height);
@@ -247,7 +247,7 @@ mergeInto(LibraryManager.library, {
     // Whole drawing units from the canvas's top-left corner, outside it
     // too: the device pixel the pointer is on, counted from the one the
     // engine starts the canvas on, as a desktop at that scale gives them.
-    position: function(event) {
+    position: function position(event) {
       var corner = WebSize.corner();
       return [WebSize.toUnits(WebSize.devicePixel(event.clientX - corner[0])),
               WebSize.toUnits(WebSize.devicePixel(event.clientY - corner[1]))];
@@ -256,26 +256,26 @@ mergeInto(LibraryManager.library, {
     // CSS pixels as the device pixel they fall in. Engines keep positions in
     // single precision (334.4 comes as 334.3999938964844): the tolerance
     // keeps a position on a pixel's edge in that pixel.
-    devicePixel: function(css) {
+    devicePixel: function devicePixel(css) {
       return Math.floor(css * WebSize.ratio + 1e-3);
     },
 
     // The canvas's top-left corner in CSS pixels of the view, on the device
     // pixel where the engine puts it.
-    corner: function() {
+    corner: function corner() {
       var ratio = WebSize.ratio;
       var box = WebGlut.canvas.getBoundingClientRect();
       return [WebSize.pixelEdge(box.left) / ratio, WebSize.pixelEdge(box.top) / ratio];
     },
 
     // Where drawing unit (x, y) starts, in CSS pixels from the canvas's box.
-    offsetOf: function(x, y) {
+    offsetOf: function offsetOf(x, y) {
       var box = WebGlut.canvas.getBoundingClientRect();
       var corner = WebSize.corner();
       return [corner[0] - box.left + x, corner[1] - box.top + y];
     },
 
-    inside: function(x, y) {
+    inside: function inside(x, y) {
       return x >= 0 && y >= 0 && x < WebSize.unitsWide && y < WebSize.unitsHigh;
     },
   },

@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
 
     // Touch: a tap places, a touch that moves drags, a long press opens the
     // menu. The press is held back until it is clear which it is.
-    onTouch: function(event) {
+    onTouch: function onTouch(event) {
       if (!event.isPrimary) return;
       var at = WebSize.position(event);
       var touch = WebTouch.touch;
