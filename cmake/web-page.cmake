@@ -1,5 +1,5 @@
 # The web page: hermite-editor.js and .wasm beside the page's own files
-# (web/), all in one folder, `site/` in the build, that any static web host
+# (web/site/), all in one folder, `site/` in the build, that any static web host
 # can serve. Nothing is loaded from elsewhere, and nothing needs eval.
 set(HERMITE_SITE_DIR ${PROJECT_BINARY_DIR}/site)
 if(HERMITE_WEB_TEST_BUILD)
@@ -38,8 +38,8 @@ set(page_outputs)
 foreach(file ${page_files})
   add_custom_command(
     OUTPUT ${HERMITE_SITE_DIR}/${file}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/${file} ${HERMITE_SITE_DIR}/${file}
-    DEPENDS ${PROJECT_SOURCE_DIR}/web/${file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/site/${file} ${HERMITE_SITE_DIR}/${file}
+    DEPENDS ${PROJECT_SOURCE_DIR}/web/site/${file}
     VERBATIM)
   list(APPEND page_outputs ${HERMITE_SITE_DIR}/${file})
 endforeach()
@@ -60,8 +60,8 @@ list(APPEND page_outputs ${HERMITE_SITE_DIR}/favicon.svg ${HERMITE_SITE_DIR}/fav
      ${HERMITE_SITE_DIR}/icon-192.png ${HERMITE_SITE_DIR}/icon-512.png ${HERMITE_SITE_DIR}/icon-maskable-512.png)
 
 # Every language but English, which is in the page itself: one script each,
-# from its table in web/lang/, loaded only by a page that speaks it.
-file(GLOB language_tables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/lang/*.json)
+# from its table in web/site/lang/, loaded only by a page that speaks it.
+file(GLOB language_tables CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/web/site/lang/*.json)
 foreach(table ${language_tables})
   get_filename_component(tag ${table} NAME_WE)
   if(NOT tag STREQUAL "en")
@@ -80,14 +80,14 @@ endforeach()
 # words its scripts say and the other languages' names.
 set(site_templates index.html embed.html manifest.webmanifest sw.js page.js)
 set(site_outputs)
-set(site_sources ${PROJECT_SOURCE_DIR}/web/content-security-policy.txt ${PROJECT_SOURCE_DIR}/web/lang/en.json)
+set(site_sources ${PROJECT_SOURCE_DIR}/web/site/content-security-policy.txt ${PROJECT_SOURCE_DIR}/web/site/lang/en.json)
 foreach(file ${site_templates})
   list(APPEND site_outputs ${HERMITE_SITE_DIR}/${file})
-  list(APPEND site_sources ${PROJECT_SOURCE_DIR}/web/${file})
+  list(APPEND site_sources ${PROJECT_SOURCE_DIR}/web/site/${file})
 endforeach()
 add_custom_command(
   OUTPUT ${site_outputs}
-  COMMAND ${CMAKE_COMMAND} -DSITE=${HERMITE_SITE_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}/web
+  COMMAND ${CMAKE_COMMAND} -DSITE=${HERMITE_SITE_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}/web/site
           -DNODE=${CMAKE_CROSSCOMPILING_EMULATOR} -DEMSCRIPTEN_ROOT=${EMSCRIPTEN_ROOT_PATH}
           -P ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
   DEPENDS hermite-editor ${page_outputs} ${site_sources} ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake

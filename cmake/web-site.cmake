@@ -2,10 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # Finishes the web page's folder (run with cmake -P): names this build by a
 # hash of every file's contents and of every input of the generated files
 # (their templates, the policy, this script), and writes the files that refer to the
-# others, from their templates in web/: the pages ask for each file with
+# others, from their templates in web/site/: the pages ask for each file with
 # ?v=<that hash>, so a host may let browsers keep them for long, and the
 # service worker precaches them under a cache of that name.
-#   cmake -DSITE=<the folder> -DSOURCE=<web/> [-DNODE=<node>] [-DEMSCRIPTEN_ROOT=<its folder>]
+#   cmake -DSITE=<the folder> -DSOURCE=<web/site/> [-DNODE=<node>] [-DEMSCRIPTEN_ROOT=<its folder>]
 #         -P cmake/web-site.cmake
 set(generated index.html embed.html manifest.webmanifest sw.js page.js)
 

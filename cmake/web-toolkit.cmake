@@ -2,15 +2,16 @@
 # the editor makes, over the DOM and a 2D canvas, drawn by the page's own
 # rasterizer (raster.cpp). src/app/toolkit.h includes their headers when compiling for the
 # browser.
-add_library(webglut STATIC web/glut_web.cpp web/gl_web.cpp web/raster.cpp)
-target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web)
+add_library(webglut STATIC web/glut/glut_web.cpp web/gl/gl_web.cpp web/gl/raster.cpp)
+target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web/glut ${PROJECT_SOURCE_DIR}/web/gl)
 # Compiled for size, and optimised again at link time with the editor's code
 # (web-page.cmake): the page's weight is mostly this code. The rasterizer,
 # which every frame runs, at -O2: at -Oz WebKit's frames took almost twice
 # as long, for about 100 bytes.
 target_compile_options(webglut PRIVATE -Oz -flto)
-set_source_files_properties(web/raster.cpp PROPERTIES COMPILE_OPTIONS -O2)
-foreach(library glut_web.js access_web.js gl_web.js)
+set_source_files_properties(web/gl/raster.cpp PROPERTIES COMPILE_OPTIONS -O2)
+foreach(library glut/glut_web.js glut/size_web.js glut/pointer_web.js glut/touch_web.js glut/menu_web.js
+                glut/grip_web.js glut/access_web.js gl/gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})
 endforeach()

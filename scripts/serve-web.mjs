@@ -29,7 +29,7 @@ const COMPRESSIBLE = new Set(['.html', '.js', '.mjs', '.css', '.wasm', '.svg', '
 const REVALIDATED = new Set(['index.html', 'embed.html', 'manifest.webmanifest', 'sw.js']);
 
 // The page's own policy, as its <meta> carries it.
-export const PAGE_POLICY = readFileSync(new URL('../web/content-security-policy.txt', import.meta.url), 'utf8').trim();
+export const PAGE_POLICY = readFileSync(new URL('../web/site/content-security-policy.txt', import.meta.url), 'utf8').trim();
 
 // Who may show a page in a frame: nobody for the full page; for the embed
 // page, this site and the origins named (a course site, say).

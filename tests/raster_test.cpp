@@ -1,4 +1,4 @@
-// The page's rasterizer (web/raster.cpp) against Mesa: the same calls drawn
+// The page's rasterizer (web/gl/raster.cpp) against Mesa: the same calls drawn
 // through the real GL into the editor's real window and through the
 // rasterizer into a buffer, every pixel compared. Random scenes (seeded; the
 // seed is printed, and HERMITE_RASTER_SEED replays one) of the primitives the

@@ -17,8 +17,8 @@ import {chooseMenuItem, click} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
 const SOURCE = new URL('../..', import.meta.url).pathname;
-const FRENCH = JSON.parse(readFileSync(join(SOURCE, 'web/lang/fr.json'), 'utf8'));
-const GERMAN = JSON.parse(readFileSync(join(SOURCE, 'web/lang/de.json'), 'utf8'));
+const FRENCH = JSON.parse(readFileSync(join(SOURCE, 'web/site/lang/fr.json'), 'utf8'));
+const GERMAN = JSON.parse(readFileSync(join(SOURCE, 'web/site/lang/de.json'), 'utf8'));
 
 // The agreed policy, written out here so that a loosened one fails.
 const AGREED_POLICY = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self'; " +
@@ -413,7 +413,7 @@ for (const name of BROWSERS) {
         const source = mkdtempSync(join(tmpdir(), 'hermite-web-'));
         try {
           cpSync(SITE, site, {recursive: true});
-          cpSync(join(SOURCE, 'web'), source, {recursive: true});
+          cpSync(join(SOURCE, 'web/site'), source, {recursive: true});
           let own = await serve(site);
           const port = own.address().port;
           const url = urlOf(own);
@@ -500,7 +500,7 @@ for (const name of BROWSERS) {
       }
       // The languages' scripts, asked for with the query page.js was given.
       const version = files.find((file) => file.startsWith('page.js?')).slice('page.js'.length);
-      for (const table of readdirSync(join(SOURCE, 'web/lang')).filter((name) => name !== 'en.json')) {
+      for (const table of readdirSync(join(SOURCE, 'web/site/lang')).filter((name) => name !== 'en.json')) {
         assert.ok(files.includes(`lang-${table.slice(0, -5)}.js${version}`), `${table}'s script is kept`);
       }
     });

@@ -1,5 +1,5 @@
 // The page's words in every language, checked without a browser: each
-// language's table in web/lang/ against English's (the same messages, the
+// language's table in web/site/lang/ against English's (the same messages, the
 // same placeholders and marks, every plural category its language has),
 // the English pages against English's table, the translators' guide
 // against both, and counts that must read right in Russian and Arabic.
@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import {readdirSync, readFileSync} from 'node:fs';
 import {describe, test} from './lib/tests.mjs';
 
-const LANG = new URL('../../web/lang/', import.meta.url);
+const LANG = new URL('../../web/site/lang/', import.meta.url);
 const read = (url) => readFileSync(url, 'utf8');
 const table = (tag) => JSON.parse(read(new URL(`${tag}.json`, LANG)));
 const ENGLISH = table('en');
@@ -109,7 +109,7 @@ function marked(html) {
 
 for (const file of ['index.html', 'embed.html']) {
   test(`${file} in English says what English's table says`, () => {
-    const html = read(new URL(`../../web/${file}`, import.meta.url)).replace(/&#39;|&apos;/g, '\'');
+    const html = read(new URL(`../../web/site/${file}`, import.meta.url)).replace(/&#39;|&apos;/g, '\'');
     const found = marked(html);
     assert.ok(found.size >= (file === 'index.html' ? 14 : 4), `${found.size} marked texts`);
     for (const [key, text] of found) {
@@ -145,7 +145,7 @@ const KEY_NAMES = {
 const NO_KEY = [/Escape/, /Return/];
 const HELP_KEYS = ['help.arrows', 'help.pages', 'help.enter', 'help.menu', 'help.tab'];
 // The arrows' step, which the drawing area's keys take from access_web.js.
-const STEP = Number(/\bSTEP: (\d+)/.exec(read(new URL('../../web/access_web.js', import.meta.url)))[1]);
+const STEP = Number(/\bSTEP: (\d+)/.exec(read(new URL('../../web/glut/access_web.js', import.meta.url)))[1]);
 const plain = (text) => text.replace(/<\/?(b|kbd)>/g, '');
 
 for (const tag of ['en', ...TAGS]) {

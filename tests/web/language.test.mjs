@@ -15,7 +15,7 @@ import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
 import {chooseMenuItem, click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
-const table = (tag) => JSON.parse(readFileSync(new URL(`../../web/lang/${tag}.json`, import.meta.url), 'utf8'));
+const table = (tag) => JSON.parse(readFileSync(new URL(`../../web/site/lang/${tag}.json`, import.meta.url), 'utf8'));
 
 let server;
 let hiding;  // a host that lacks the Arabic file

@@ -6,7 +6,7 @@
 
 #include <emscripten.h>
 
-// What glut_web.js provides.
+// What glut_web.js (and menu_web.js, for the menu) provides.
 extern "C" {
 // Makes the canvas and its 2D context; false when the browser has none.
 bool webglutOpenWindow(const char* title, int width, int height);

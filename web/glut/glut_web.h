@@ -1,8 +1,9 @@
 // The GLUT calls this editor makes, for the browser: a toolkit layer of our
 // own over the DOM, beside the GL layer of gl_web.h. glut_web.cpp keeps the callbacks and the window's scale;
-// glut_web.js does the DOM: the canvas, pointer and touch input, the pop-up
-// menu, the title, the resize grip and the frame requests. Only what the
-// editor calls is here, with GLUT's published names and values.
+// glut_web.js and the libraries beside it do the DOM: the canvas, pointer and
+// touch input, the pop-up menu, the title, the resize grip and the frame
+// requests. Only what the editor calls is here, with GLUT's published names
+// and values.
 #pragma once
 
 #include "gl_web.h"

@@ -11,6 +11,7 @@
 // The editor's state comes from one record that src/app/web_state.cpp fills
 // (webEditorState), read after every call into the editor.
 mergeInto(LibraryManager.library, {
+  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu'],
   $WebAccess: {
     STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
     FINE_STEP: 1,  // with Shift
@@ -44,7 +45,7 @@ mergeInto(LibraryManager.library, {
     items: [],  // the list's items, one a point
     shownList: null,  // the state the points list shows, to touch it only on a change
 
-    start: function() {
+    start: function start() {
       var element = function(id) { return document.getElementById(id); };
       WebAccess.marker = element('pointer');
       WebAccess.status = element('status');
@@ -77,7 +78,7 @@ mergeInto(LibraryManager.library, {
       WebAccess.showList(WebAccess.state);
     },
 
-    read: function() {
+    read: function read() {
       var at = _webEditorState() >> 3;
       var count = HEAPF64[at];
       var points = [];
@@ -87,18 +88,18 @@ mergeInto(LibraryManager.library, {
     },
 
     // Said in the page's language (page.js), with the numbers given.
-    say: function(key, values) {
+    say: function say(key, values) {
       Module['say'](WebAccess.status, key, values);
     },
 
     // The marker shows while the area has the keyboard's focus.
-    showMarker: function() {
+    showMarker: function showMarker() {
       var marker = WebAccess.marker;
       if (!marker) return;
       var shown = WebAccess.keyboard && document.activeElement == WebGlut.canvas;
       if (shown) {
         WebAccess.tell(WebAccess.keep());
-        var at = WebGlut.offsetOf(WebAccess.x + 0.5, WebAccess.y + 0.5);
+        var at = WebSize.offsetOf(WebAccess.x + 0.5, WebAccess.y + 0.5);
         marker.style.left = at[0] + 'px';
         marker.style.top = at[1] + 'px';
       }
@@ -107,17 +108,17 @@ mergeInto(LibraryManager.library, {
 
     // Keeps the keyboard pointer inside the area: where the mouse last was,
     // else the centre; the edges hold it. True when it was put somewhere.
-    keep: function() {
+    keep: function keep() {
       var x = WebAccess.x;
       var y = WebAccess.y;
       var placed = WebAccess.placed;
       if (!placed) {
         WebAccess.placed = true;
-        x = Math.floor(WebGlut.unitsWide / 2);
-        y = Math.floor(WebGlut.unitsHigh / 2);
+        x = Math.floor(WebSize.unitsWide / 2);
+        y = Math.floor(WebSize.unitsHigh / 2);
       }
-      WebAccess.x = Math.max(0, Math.min(WebGlut.unitsWide - 1, x));
-      WebAccess.y = Math.max(0, Math.min(WebGlut.unitsHigh - 1, y));
+      WebAccess.x = Math.max(0, Math.min(WebSize.unitsWide - 1, x));
+      WebAccess.y = Math.max(0, Math.min(WebSize.unitsHigh - 1, y));
       return !placed || WebAccess.x !== x || WebAccess.y !== y;
     },
 
@@ -125,7 +126,7 @@ mergeInto(LibraryManager.library, {
     // hover (or, with the keys' point held, the drag) that a mouse there
     // would give, whenever it last heard of another place, or when `always`.
     // A drag of the mouse's stays the mouse's.
-    tell: function(always) {
+    tell: function tell(always) {
       if (WebGlut.down && !WebAccess.keysHold()) return;
       if (!always && WebAccess.x === WebAccess.editorX && WebAccess.y === WebAccess.editorY) return;
       if (WebGlut.down) {
@@ -136,12 +137,12 @@ mergeInto(LibraryManager.library, {
     },
 
     // Whoever moved the editor's pointer, it is there now.
-    heard: function(x, y) {
+    heard: function heard(x, y) {
       WebAccess.editorX = x;
       WebAccess.editorY = y;
     },
 
-    keysHold: function() {
+    keysHold: function keysHold() {
       return Boolean(WebAccess.held && WebAccess.held.byKeys);
     },
 
@@ -149,13 +150,13 @@ mergeInto(LibraryManager.library, {
     // While the keys hold a point it is theirs: the mouse's moves pass it
     // by (the caller drops them), and a press first drops it where the keys
     // left it.
-    onPointer: function(event, x, y) {
+    onPointer: function onPointer(event, x, y) {
       if (event.type == 'pointerdown' && WebAccess.keysHold()) {
         WebGlut.release(0, WebAccess.x, WebAccess.y);
         // The moves it passed by, at once: the press acts where the mouse is.
-        if (WebGlut.inside(x, y)) WebGlut.passiveMotion(x, y);
+        if (WebSize.inside(x, y)) WebGlut.passiveMotion(x, y);
       }
-      if (WebGlut.inside(x, y) && event.pointerType != 'touch') {
+      if (WebSize.inside(x, y) && event.pointerType != 'touch') {
         WebAccess.stepped = -1;
         WebAccess.placed = true;
         WebAccess.x = x;
@@ -168,8 +169,8 @@ mergeInto(LibraryManager.library, {
     },
 
     // Keys on the focused area, without Ctrl, Alt or Meta; true when taken.
-    onKey: function(event) {
-      if (event.ctrlKey || event.altKey || event.metaKey || WebGlut.menuOpen) return false;
+    onKey: function onKey(event) {
+      if (event.ctrlKey || event.altKey || event.metaKey || WebMenu.menuOpen) return false;
       var step = event.shiftKey ? WebAccess.FINE_STEP : WebAccess.STEP;
       var arrow = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]}[event.key];
       // A drag of the mouse's is the mouse's: the keys wait until it ends
@@ -197,7 +198,7 @@ mergeInto(LibraryManager.library, {
 
     // A move is a hover, or with a button held a drag, as the mouse's; an
     // arrow against an edge moves nothing.
-    moveTo: function(x, y) {
+    moveTo: function moveTo(x, y) {
       WebAccess.stepped = -1;  // the Page keys go on from where the pointer is now
       WebAccess.x = x;
       WebAccess.y = y;
@@ -211,7 +212,7 @@ mergeInto(LibraryManager.library, {
     // the area is gone to as near as the area allows. Not while a point is
     // held, which would drag it there, nor onto points a pending "Clear"
     // takes at the next frame.
-    nextPoint: function(direction) {
+    nextPoint: function nextPoint(direction) {
       var state = WebAccess.state;
       if (WebGlut.down || !state.count || state.mode == WebAccess.MODE_CLEAR) return;
       var from = state.selected;
@@ -238,7 +239,7 @@ mergeInto(LibraryManager.library, {
     // it up, and then the release that drops it.
     // Whether a press picks a point up shows only after it: the press's own
     // frame may carry out a pending clear, and then nothing is held.
-    activate: function() {
+    activate: function activate() {
       var x = WebAccess.x;
       var y = WebAccess.y;
       if (WebAccess.keysHold()) {
@@ -254,7 +255,7 @@ mergeInto(LibraryManager.library, {
     },
 
     // Escape: the held point goes back where it was picked up, and is let go there.
-    putBack: function() {
+    putBack: function putBack() {
       var held = WebAccess.held;
       held.putBack = true;
       WebGlut.motion(held.x, held.y);
@@ -265,7 +266,7 @@ mergeInto(LibraryManager.library, {
     },
 
     // After every call into the editor: what changed, said and listed.
-    afterMouse: function(button, down, x, y) {
+    afterMouse: function afterMouse(button, down, x, y) {
       var before = WebAccess.state;
       var state = WebAccess.observe();
       if (down && (button == 0 || button == 1) && !WebAccess.held) {
@@ -296,7 +297,7 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    afterMotion: function() {
+    afterMotion: function afterMotion() {
       var before = WebAccess.state;
       var state = WebAccess.observe();
       var held = WebAccess.held;
@@ -310,14 +311,14 @@ mergeInto(LibraryManager.library, {
       }, WebAccess.MOVED_QUIET_MS);
     },
 
-    afterPassiveMotion: function() {
+    afterPassiveMotion: function afterPassiveMotion() {
       var state = WebAccess.observe();
       var index = state.selected;
       var landing = WebAccess.landing;
       if (landing >= 0) {
         var to = state.points[landing];
         var values = {n: landing + 1, count: state.count, x: to[0], y: to[1], first: index + 1};
-        WebAccess.say(!WebGlut.inside(to[0], to[1]) ? 'status.onOutside'
+        WebAccess.say(!WebSize.inside(to[0], to[1]) ? 'status.onOutside'
                       : index >= 0 && index != landing ? 'status.onBehind' : 'status.on', values);
       } else if (index >= 0 && index != WebAccess.onPoint) {
         var at = state.points[index];
@@ -326,7 +327,7 @@ mergeInto(LibraryManager.library, {
       WebAccess.onPoint = index;
     },
 
-    afterMenu: function(value) {
+    afterMenu: function afterMenu(value) {
       var before = WebAccess.state;
       var state = WebAccess.observe();
       if (value == WebAccess.MODE_HERMITE && state.mode == WebAccess.MODE_HERMITE) {
@@ -338,19 +339,19 @@ mergeInto(LibraryManager.library, {
 
     // Of the frames, only one that carries out a pending clear changes the
     // state: the others, a drag's among them, cost nothing here.
-    afterFrame: function() {
+    afterFrame: function afterFrame() {
       if (WebAccess.state.mode == WebAccess.MODE_CLEAR) WebAccess.observe();
     },
 
     // The state after a call into the editor, kept, and shown in the list.
-    observe: function() {
+    observe: function observe() {
       var state = WebAccess.read();
       WebAccess.state = state;
       WebAccess.showList(state);
       return state;
     },
 
-    showList: function(state) {
+    showList: function showList(state) {
       if (!WebAccess.list || !WebAccess.points.open) return;
       var shown = WebAccess.shownList;
       if (shown && shown.mode == state.mode && shown.count == state.count &&

@@ -19,7 +19,7 @@
 var LANGUAGES = [@LANGUAGES@];
 var RIGHT_TO_LEFT = [@RIGHT_TO_LEFT@];
 
-// The page's own words that its scripts say, from web/lang/en.json; the
+// The page's own words that its scripts say, from web/site/lang/en.json; the
 // ones in the page are in the page. A message is text with {name}
 // placeholders and <b> and <kbd> marks; a count's message has one text for
 // each plural category, chosen by {count}.

@@ -1,0 +1,179 @@
+// The pop-up menu of the browser's GLUT layer (Emscripten JS library, beside
+// glut_web.js): opened by its button, a long press or the ContextMenu key
+// (glut_web.js, pointer_web.js, touch_web.js), worked by the pointer and its
+// keys (arrows, Home, End, Enter, Space), closed by Escape, Tab or a press
+// elsewhere.
+mergeInto(LibraryManager.library, {
+  $WebMenu__deps: ['$WebGlut', '$WebSize', '$WebPointer', '$WebTouch', '$WebAccess'],
+  $WebMenu: {
+    menu: null,  // the list of items, buttons with role=menuitem
+    menuButton: -1,  // the GLUT button attached to it; -1: none
+    menuOpen: false,
+
+    // The pop-up menu: a list of buttons, placed with its corner at (x, y)
+    // of the canvas and kept inside the page's (or the frame's) view.
+    openMenu: function openMenu(x, y, byKeyboard) {
+      WebMenu.letGo();
+      var menu = WebMenu.menu;
+      var corner = WebSize.corner();
+      menu.hidden = false;
+      // Where it does not fit right of or below the pointer it opens to the
+      // left or above, as desktop menus do, so that the pointer is never on
+      // an item that the opening button's release would choose.
+      // The view less its scrollbars, the box room() fits the area into.
+      var viewWidth = document.documentElement.clientWidth;
+      var viewHeight = document.documentElement.clientHeight;
+      var left = corner[0] + x;
+      var top = corner[1] + y;
+      if (left + menu.offsetWidth > viewWidth) left -= menu.offsetWidth;
+      if (top + menu.offsetHeight > viewHeight) top -= menu.offsetHeight;
+      menu.style.left = Math.max(0, Math.min(left, viewWidth - menu.offsetWidth)) + 'px';
+      menu.style.top = Math.max(0, Math.min(top, viewHeight - menu.offsetHeight)) + 'px';
+      WebMenu.menuOpen = true;
+      var items = WebMenu.items();
+      if (byKeyboard && items.length) {
+        items[0].focus();
+      } else {
+        menu.focus({preventScroll: true});
+      }
+    },
+
+    // The menu takes the buttons still held (the menu's own pressed over a
+    // drag): their releases are its own, as freeglut's menu takes them, so
+    // the editor hears none, and the moves after are passive again.
+    letGo: function letGo() {
+      if (!WebGlut.down) return;
+      var held = WebGlut.down;
+      WebGlut.down = 0;
+      for (var button = 0; held; ++button, held >>= 1) {
+        if (held & 1) WebAccess.afterMouse(button, false, WebPointer.lastX, WebPointer.lastY);
+      }
+    },
+
+    closeMenu: function closeMenu() {
+      if (!WebMenu.menuOpen) return;
+      WebMenu.menuOpen = false;
+      WebMenu.menu.hidden = true;
+      WebGlut.focusCanvas();
+    },
+
+    choose: function choose(item) {
+      WebMenu.closeMenu();
+      WebGlut.menuSelect(Number(item.dataset.value));
+    },
+
+    items: function items() {
+      return Array.prototype.slice.call(WebMenu.menu.querySelectorAll('[role=menuitem]'));
+    },
+
+    itemAt: function itemAt(event) {
+      var target = document.elementFromPoint(event.clientX, event.clientY);
+      var item = target && target.closest ? target.closest('[role=menuitem]') : null;
+      return item && WebMenu.menu.contains(item) ? item : null;
+    },
+
+    onMenuPointer: function onMenuPointer(event) {
+      if (!WebMenu.menuOpen) return;
+      event.stopPropagation();
+      var touch = WebTouch.touch;
+      if (touch && touch.id == event.pointerId) {
+        // The long press that opened the menu ends: it chooses nothing.
+        if (event.type == 'pointerup' || event.type == 'pointercancel') WebTouch.touch = null;
+        return;
+      }
+      var item = WebMenu.itemAt(event);
+      if (event.type == 'pointermove' && event.button == -1) {
+        if (item && document.activeElement != item) item.focus({preventScroll: true});
+        return;
+      }
+      event.preventDefault();
+      var bit = WebPointer.DOM_BITS[event.button];
+      if (bit === undefined || event.type == 'pointercancel') return;
+      var pressed = (event.buttons & bit) != 0;
+      var button = WebPointer.GLUT_BUTTONS[event.button];
+      var at = WebSize.position(event);
+      if (!pressed) {
+        // Holding the menu's button from the opening press and letting go
+        // over an item chooses it; other releases do nothing here.
+        if (item) WebMenu.choose(item);
+        return;
+      }
+      var inCanvas = WebSize.inside(at[0], at[1]) && !item;
+      if (item) {
+        WebMenu.choose(item);
+      } else {
+        WebMenu.closeMenu();
+        if (button == WebMenu.menuButton && inCanvas) {
+          WebMenu.openMenu(at[0], at[1], false);  // opens anew where pressed, as freeglut does
+          return;
+        }
+      }
+      // The release of a press that chose, or that closed the menu from the
+      // canvas, is the editor's, wherever it happens.
+      if (button != WebMenu.menuButton && event.pointerType != 'touch' && (item || inCanvas)) {
+        WebGlut.down |= 1 << button;
+        WebGlut.canvas.setPointerCapture(event.pointerId);
+      }
+    },
+
+    onMenuClick: function onMenuClick(event) {
+      // Enter or Space on an item; pointer presses chose already.
+      var item = event.target.closest('[role=menuitem]');
+      if (WebMenu.menuOpen && item) WebMenu.choose(item);
+    },
+
+    onMenuFocusOut: function onMenuFocusOut(event) {
+      if (WebMenu.menuOpen && !WebMenu.menu.contains(event.relatedTarget) && event.relatedTarget) {
+        WebMenu.closeMenu();
+      }
+    },
+
+    onMenuKey: function onMenuKey(event) {
+      if (!WebMenu.menuOpen) return;
+      var items = WebMenu.items();
+      var at = items.indexOf(document.activeElement);
+      var next = -1;
+      switch (event.key) {
+        case 'Escape':
+        case 'Tab':
+          WebMenu.closeMenu();
+          break;
+        case 'ArrowDown':
+          next = (at + 1) % items.length;
+          break;
+        case 'ArrowUp':
+          next = at <= 0 ? items.length - 1 : at - 1;
+          break;
+        case 'Home':
+          next = 0;
+          break;
+        case 'End':
+          next = items.length - 1;
+          break;
+        default:
+          return;  // Enter and Space click the focused button
+      }
+      event.preventDefault();
+      event.stopPropagation();
+      if (next >= 0 && items.length) items[next].focus();
+    },
+  },
+
+  webglutAddMenuEntry__deps: ['$WebGlut'],
+  webglutAddMenuEntry: function webglutAddMenuEntry(label, value) {
+    var item = document.createElement('button');
+    item.type = 'button';
+    item.setAttribute('role', 'menuitem');
+    item.tabIndex = -1;
+    item.dataset.value = String(value);
+    // The editor's own words, in English on every page.
+    item.lang = 'en';
+    item.textContent = UTF8ToString(label);
+    WebGlut.element('menu').appendChild(item);
+  },
+
+  webglutAttachMenu__deps: ['$WebMenu'],
+  webglutAttachMenu: function webglutAttachMenu(button) {
+    WebMenu.menuButton = button;
+  },
+});
