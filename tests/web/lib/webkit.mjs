@@ -485,7 +485,7 @@ export class WebKitBrowser {
         browser.driver.kill();
         if (attempt === 2) {
           browser.stopBuses();
-          rmSync(browser.home, {recursive: true, force: true});
+          rmSync(browser.home, {recursive: true, force: true, maxRetries: 20, retryDelay: 100});
           throw error;
         }
         process.stderr.write(`WebKit did not start (${error.message.split('\n')[0].trim()}); trying once more\n`);
@@ -626,7 +626,13 @@ export class WebKitBrowser {
     await this.call('DELETE', this.session).catch(() => {});
     this.driver.kill();
     this.stopBuses();
-    rmSync(this.home, {recursive: true, force: true});
+    // WebKit's own processes outlive the driver by a moment and may still be
+    // writing their caches there: asked again for a while, then left.
+    try {
+      rmSync(this.home, {recursive: true, force: true, maxRetries: 20, retryDelay: 100});
+    } catch (error) {
+      process.stderr.write(`WebKit's folder ${this.home} left behind: ${error.message}\n`);
+    }
   }
 
   stopBuses() {
