@@ -14,7 +14,7 @@ set_target_properties(hermite-editor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${HERMI
 # over in Module.wasm; no file system, exit handling, longjmp or old-browser
 # text decoding; optimised for size. The memory starts small and grows with
 # the drawing buffer (4 bytes a device pixel), up to the largest that
-# glut_web.js makes (128 MiB) and room beside it.
+# size_web.js makes (128 MiB) and room beside it.
 target_link_options(hermite-editor PRIVATE
   "SHELL:-s ENVIRONMENT=web"
   "SHELL:-s MINIMAL_RUNTIME=1"

@@ -12,7 +12,7 @@ mergeInto(LibraryManager.library, {
 
     // Takes the canvas's 2D context; null, or what went wrong: a message's
     // key, for the page to say.
-    open: function(canvas, onTooLarge) {
+    open: function open(canvas, onTooLarge) {
       var context = null;
       try {
         context = canvas.getContext('2d', {alpha: false});
@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
   // reserve), so to just the size asked, in whole pages; past the memory's
   // own maximum the grow throws and the buffer is refused.
   emscripten_resize_heap__deps: [],
-  emscripten_resize_heap: function(size) {
+  emscripten_resize_heap: function emscripten_resize_heap(size) {
     try {
       wasmMemory.grow(((size >>> 0) - HEAPU8.length + 65535) >>> 16);
       updateGlobalBufferAndViews(wasmMemory.buffer);
@@ -48,7 +48,7 @@ mergeInto(LibraryManager.library, {
   },
 
   webCanvasShow__deps: ['$WebCanvas'],
-  webCanvasShow: function(pixels, width, height, left, top, right, bottom) {
+  webCanvasShow: function webCanvasShow(pixels, width, height, left, top, right, bottom) {
     if (!pixels) {
       WebCanvas.image = null;
       WebCanvas.onTooLarge();
