@@ -55,6 +55,24 @@ export async function serveHost() {
   return host;
 }
 
+// Until the page is shown. Firefox, in a real window on the X server, marks
+// its pages hidden while another window covers its own (a second browser
+// that the same test file launched later, in the same place), and then
+// holds back their frames and resize events for seconds: such a page is
+// raised first. A page that stays hidden fails here, not later in a test
+// that waits on a frame.
+async function shown(page) {
+  const visible = () => page.evaluate(() => document.visibilityState === 'visible');
+  if (await visible()) return;
+  const browser = typeof page.browser === 'function' ? page.browser() : null;
+  const pid = browser && typeof browser.process === 'function' && browser.process() && browser.process().pid;
+  if (pid && process.env.DISPLAY) {
+    const {stdout} = await run('xdotool', ['search', '--onlyvisible', '--pid', String(pid)]).catch(() => ({stdout: ''}));
+    for (const window of stdout.split('\n').filter(Boolean)) await run('xdotool', ['windowraise', window]).catch(() => {});
+  }
+  await waitUntil(visible, {what: 'the page shown, not hidden behind another window'});
+}
+
 export class EditorPage {
   // `beforeLoad`, a function, runs in the page before any of its scripts.
   // `deviceScaleFactor`, where it is not the browser's own scale, is
@@ -77,6 +95,7 @@ export class EditorPage {
       await page.goto(url, {waitUntil: 'load'});
       // Firefox rounds its scale to 60 / n.
       if (!emulated) editor.scale = await page.evaluate(() => window.devicePixelRatio);
+      await shown(page);
       if (waitForFrame) await editor.ready();
     } catch (error) {
       await page.close().catch(() => {});
@@ -101,6 +120,7 @@ export class EditorPage {
       await page.setViewport({width: width + 200, height: height + 200, deviceScaleFactor: 0});
       await page.goto(host.url, {waitUntil: 'load'});
       editor.doc = await (await page.$('#editor')).contentFrame();
+      await shown(page);
       if (!hidden) await editor.ready();
       return editor;
     } catch (error) {
