@@ -66,11 +66,6 @@ if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
     jobs=1
 fi
 echo "Running the web tests $jobs at a time ($cores cores)"
-# A run that fails is run once more, and both runs stay in the log: two
-# failures are still open that no one has explained, Firefox's Arabic page
-# keeping a narrow area when its view widens again, and WebKit staying on
-# about:blank for an offline link with a query, each in some of the full
-# runs and in none alone. Not for new failures: mend those.
 HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_TEST_SITE=$PWD/build/web-test HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
     HERMITE_WEB_PHONE_SCREENSHOT=$PWD/build/web-phone-screenshot.png \
-    ctest --test-dir build --output-on-failure --verbose --label-regex web -j"$jobs" --repeat until-pass:2
+    ctest --test-dir build --output-on-failure --verbose --label-regex web -j"$jobs"

@@ -46,11 +46,21 @@ const layout = (e) => e.page.evaluate(() => {
   };
 });
 
+// The files the service worker keeps, as it names them.
+const KEPT = () => JSON.parse(readFileSync(join(SITE, 'sw.js'), 'utf8').match(/var FILES = (\[.*\]);/)[1].replace(/'/g, '"'));
+
+// The build's cache in the page's origin, by name: how many entries each holds.
+const cachesOf = (e) => e.page.evaluate(() => caches.keys().then((names) => Promise.all(names.map((name) =>
+  caches.open(name).then((cache) => cache.keys()).then((keys) => [name, keys.length])))));
+
 // Until the service worker controls the page: it has cached every file of
-// this build and taken over.
+// this build and taken over, and its cache holds them all.
 async function waitControlled(e) {
   await e.page.evaluate(() => navigator.serviceWorker.ready.then(() => true));
   await waitUntil(() => e.page.evaluate(() => !!navigator.serviceWorker.controller), {what: 'the worker in control'});
+  const kept = await cachesOf(e);
+  assert.equal(kept.length, 1, `one cache: ${JSON.stringify(kept)}`);
+  assert.equal(kept[0][1], KEPT().length, `every file in ${kept[0][0]}`);
 }
 
 for (const name of BROWSERS) {
@@ -74,6 +84,42 @@ for (const name of BROWSERS) {
       const page = await EditorPage.open(browser, url, options);
       pages.push(page);
       return page;
+    };
+
+    // WebKit's automation session keeps everything in memory (nothing of
+    // it reaches its data folder), and there a cache can lose its entries
+    // while its name and the worker stay: seen under load, between two
+    // pages, while the window showed about:blank.
+    // Every load offline then fails. A person's WebKit keeps caches on disk
+    // and reads them back. So in WebKit, an offline session whose load
+    // fails is looked into, with the network back: where the build's cache
+    // is there by name and empty, the session is played once more, in a
+    // new origin, and the log says so; anything else fails. `play(origin)`
+    // sets origin.port to the port it serves on.
+    const offline = async (t, play) => {
+      for (let attempt = 1; ; attempt++) {
+        const origin = {port: 0};
+        try {
+          return await play(origin);
+        } catch (error) {
+          if (name !== 'webkit' || !error.loadFailed || attempt === 2 || !origin.port) throw error;
+          const back = await serve(SITE, {port: origin.port});
+          let kept;
+          try {
+            const e = await EditorPage.open(browser, `${urlOf(back)}embed.html`);
+            kept = await cachesOf(e);
+            await e.close();
+          } finally {
+            back.close();
+            await new Promise((done) => back.once('close', done));
+          }
+          if (!kept.some(([cache, entries]) => cache.startsWith('hermite-editor-') && entries === 0)) throw error;
+          for (const page of pages.splice(0)) await page.close();
+          const said = `WebKit's cache ${JSON.stringify(kept)} lost its entries (${error.message}): played once more`;
+          t.diagnostic(said);
+          process.stderr.write(`${said}\n`);
+        }
+      }
     };
 
     if (name === 'chromium') {
@@ -360,8 +406,9 @@ for (const name of BROWSERS) {
     });
 
     // The page at `query`, visited once and then opened with the network gone.
-    const openOffline = async (query) => {
+    const openOffline = async (query, origin) => {
       const own = await serve(SITE);
+      origin.port = own.address().port;
       const url = `${urlOf(own)}${query}`;
       await waitControlled(await open(url));
       await pages.pop().close();
@@ -370,24 +417,24 @@ for (const name of BROWSERS) {
       return open(url);
     };
 
-    test('once visited, it loads and works with no network', async () => {
-      const e = await openOffline('');
+    test('once visited, it loads and works with no network', (t) => offline(t, async (origin) => {
+      const e = await openOffline('', origin);
       await click(e, 'left', 100, 100);
       await click(e, 'left', 200, 100);
       await click(e, 'left', 200, 200);
       await chooseMenuItem(e, 0, 450, 300);
       await e.waitFrame((f) => count(f, CURVE_RED) > 100, 'the curve, offline');
-    });
+    }));
 
-    test('once visited in French, it speaks French with no network', async () => {
-      const e = await openOffline('?lang=fr');
+    test('once visited in French, it speaks French with no network', (t) => offline(t, async (origin) => {
+      const e = await openOffline('?lang=fr', origin);
       await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'fr'), {what: 'French'});
       // The help's heading is the product's name in every language; the next one is French.
       assert.equal(await e.page.evaluate(() => document.querySelector('h2').textContent), FRENCH['help.keyboard']);
       await click(e, 'left', 100, 100);
       await waitUntil(() => e.page.evaluate(() => document.getElementById('status').textContent)
           .then((text) => text === 'Point 1 placé en 100, 100.'), {what: 'the status in French'});
-    });
+    }));
 
     // A new build, made by changing only one input of the site: a file of
     // its own, the policy written into the pages, or a page's template.
@@ -408,7 +455,7 @@ for (const name of BROWSERS) {
       }, (e) => e.page.evaluate(() => document.documentElement.dataset.build === 'next')],
     ];
     for (const [what, change, changed] of CHANGES) {
-      test(`a new build that changes only ${what} replaces the old one at the next visit, offline too`, async (t) => {
+      test(`a new build that changes only ${what} replaces the old one at the next visit, offline too`, (t) => offline(t, async (origin) => {
         const site = mkdtempSync(join(tmpdir(), 'hermite-site-'));
         const source = mkdtempSync(join(tmpdir(), 'hermite-web-'));
         try {
@@ -416,6 +463,7 @@ for (const name of BROWSERS) {
           cpSync(join(SOURCE, 'web/site'), source, {recursive: true});
           let own = await serve(site);
           const port = own.address().port;
+          origin.port = port;
           const url = urlOf(own);
           const cacheNames = (e) => e.page.evaluate(() => caches.keys());
           let second;
@@ -457,11 +505,12 @@ for (const name of BROWSERS) {
           rmSync(site, {recursive: true, force: true});
           rmSync(source, {recursive: true, force: true});
         }
-      });
+      }));
     }
 
-    test('offline, links with a query of their own open the page and the embed page', async () => {
+    test('offline, links with a query of their own open the page and the embed page', (t) => offline(t, async (origin) => {
       const own = await serve(SITE);
+      origin.port = own.address().port;
       const url = urlOf(own);
       let e = await open(url);
       await waitControlled(e);
@@ -488,11 +537,10 @@ for (const name of BROWSERS) {
         await e.close();
         pages.length = 0;
       }
-    });
+    }));
 
     test('the service worker keeps every file the pages name, under the very address they ask for', () => {
-      const files = JSON.parse(readFileSync(join(SITE, 'sw.js'), 'utf8').match(/var FILES = (\[.*\]);/)[1]
-          .replace(/'/g, '"'));
+      const files = KEPT();
       for (const page of ['index.html', 'embed.html']) {
         const named = [...readFileSync(join(SITE, page), 'utf8').matchAll(/(?:src|href)="([^"]+)"/g)].map((m) => m[1]);
         assert.ok(named.length >= 5, `${page} names its files`);

@@ -1,6 +1,6 @@
 // node:test, with a time limit on each test: one that hangs (a browser that
 // stopped answering) fails on its own, with its name, well before CTest's
-// 900 s for its group, and the group goes on. node's --test-timeout would
+// limit for its group, and the group goes on. node's --test-timeout would
 // bound the whole file as well, as one test. HERMITE_WEB_TEST_TIMEOUT (ms)
 // sets the limit.
 import * as nodeTest from 'node:test';

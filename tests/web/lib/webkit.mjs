@@ -26,18 +26,10 @@ import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync} 
 import {tmpdir} from 'node:os';
 import {createServer} from 'node:net';
 import {join} from 'node:path';
-import {beforeEach} from 'node:test';
 import {promisify} from 'node:util';
 import {waitUntil} from './page.mjs';
 
 const run = promisify(execFile);
-
-// The navigations asked again (goto): in this run, and in the test running.
-const navigationsAgain = {run: 0, test: 0, launched: false};
-beforeEach(() => { navigationsAgain.test = 0; });
-process.on('exit', () => {
-  if (navigationsAgain.launched) process.stderr.write(`WebKit: ${navigationsAgain.run} navigation(s) asked again in this run\n`);
-});
 
 // Debian installs it under the machine's multiarch folder.
 export function miniBrowser() {
@@ -275,17 +267,13 @@ export class WebKitPage extends Document {
 
   async goto(url) {
     await this.within(() => this.call('POST', `${this.session}/url`, {url}, 120000));
-    // A navigation that WebKit dropped leaves the window on about:blank
-    // with no error. It is asked once more, and WebDriver's navigation
-    // answers once that load has finished or failed; a second in one test
-    // fails it. The run says how many it needed (at its end).
-    const current = () => this.call('POST', `${this.session}/execute/sync`, {script: 'return location.href', args: []});
-    if (url !== 'about:blank' && (await current()) === 'about:blank') {
-      ++navigationsAgain.run;
-      if (++navigationsAgain.test > 1) throw new Error(`WebKit dropped a second navigation in this test, to ${url}`);
-      process.stderr.write(`WebKit stayed on about:blank for ${url}; navigating once more\n`);
-      await this.within(() => this.call('POST', `${this.session}/url`, {url}, 120000));
-      if ((await current()) === 'about:blank') throw new Error(`WebKit stayed on about:blank for ${url}, asked twice`);
+    // A load that fails leaves the window on about:blank: in automation
+    // WebKit shows no error page, and WebDriver's navigation does not fail.
+    const current = await this.call('POST', `${this.session}/execute/sync`, {script: 'return location.href', args: []});
+    if (url !== 'about:blank' && current === 'about:blank') {
+      const error = new Error(`WebKit's load of ${url} failed: the window stayed on about:blank`);
+      error.loadFailed = true;
+      throw error;
     }
     this.frames = [];
     this.context = null;
@@ -434,7 +422,6 @@ export class WebKitBrowser {
                        accessibility = false} = {}) {
     if (!process.env.DISPLAY) throw new Error('MiniBrowser runs in a window: set DISPLAY to the tests\' X server');
     const browser = new WebKitBrowser();
-    navigationsAgain.launched = true;
     browser.scale = scale;
     browser.colorScheme = colorScheme;
     // Its settings, data and cache in folders of its own, which go with it:
@@ -566,29 +553,35 @@ export class WebKitBrowser {
     // left of a frame in it). What the page saw last may be older than the
     // move just made (the window opened under the pointer, or WebKit is
     // late under load), so a place found is kept only once a second move
-    // lands where it says.
+    // lands where it says. A move over the toolbar is never seen, so each
+    // is given a moment; where a loaded machine makes the page slower than
+    // that at every step, the edge is gone down again with more patience.
     const seenNow = () => page.evaluate(() => window.__hermiteWatch.seen);
-    const sees = (at) => waitUntil(async () => {
+    const sees = (at, timeout) => waitUntil(async () => {
       const client = await seenNow();
       return client && Math.abs(client[0] - at[0]) < 1 && Math.abs(client[1] - at[1]) < 1;
-    }, {timeout: 1000}).then(() => true, () => false);
+    }, {timeout}).then(() => true, () => false);
     let seen = null;
-    for (let step = 0; !seen && step < 40; ++step) {
-      const at = [x + 10 * this.scale, y + (10 + 5 * step) * this.scale];
-      const before = JSON.stringify(await seenNow());
-      await xdotool('mousemove', '--sync', ...at);
-      const client = await waitUntil(async () => {
-        const now = await seenNow();
-        return JSON.stringify(now) !== before && now;
-      }, {timeout: 250}).catch(() => null);
-      if (!client) continue;
-      const found = {x: at[0] - Math.round(client[0] * this.scale), y: at[1] - Math.round(client[1] * this.scale)};
-      await xdotool('mousemove', '--sync', at[0] + 3 * this.scale, at[1] + 3 * this.scale);
-      if (await sees([(at[0] + 3 * this.scale - found.x) / this.scale, (at[1] + 3 * this.scale - found.y) / this.scale])) {
-        seen = found;
+    for (const patience of [250, 2000]) {
+      for (let step = 0; !seen && step < 40; ++step) {
+        const at = [x + 10 * this.scale, y + (10 + 5 * step) * this.scale];
+        const before = JSON.stringify(await seenNow());
+        await xdotool('mousemove', '--sync', ...at);
+        const client = await waitUntil(async () => {
+          const now = await seenNow();
+          return JSON.stringify(now) !== before && now;
+        }, {timeout: patience}).catch(() => null);
+        if (!client) continue;
+        const found = {x: at[0] - Math.round(client[0] * this.scale), y: at[1] - Math.round(client[1] * this.scale)};
+        await xdotool('mousemove', '--sync', at[0] + 3 * this.scale, at[1] + 3 * this.scale);
+        if (await sees([(at[0] + 3 * this.scale - found.x) / this.scale, (at[1] + 3 * this.scale - found.y) / this.scale],
+                       4 * patience)) {
+          seen = found;
+        }
       }
+      if (seen) break;
     }
-    if (!seen) throw new Error('the page saw no pointer move');
+    if (!seen) throw new Error('the page saw no pointer move, with 2 s for each');
     this.screenView = seen;
     return seen;
   }
