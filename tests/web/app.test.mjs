@@ -63,6 +63,16 @@ async function waitControlled(e) {
   assert.equal(kept[0][1], KEPT().length, `every file in ${kept[0][0]}`);
 }
 
+// Stops `server` and cuts every connection to it, as a network that is
+// gone does: a browser may hold one open with nothing asked on it yet (a
+// preconnect), and closing alone would wait for that for ever.
+async function networkGone(server) {
+  const closed = new Promise((done) => server.once('close', done));
+  server.close();
+  server.closeAllConnections();
+  await closed;
+}
+
 for (const name of BROWSERS) {
   describe(name, () => {
     let browser;
@@ -110,8 +120,7 @@ for (const name of BROWSERS) {
             kept = await cachesOf(e);
             await e.close();
           } finally {
-            back.close();
-            await new Promise((done) => back.once('close', done));
+            await networkGone(back);
           }
           if (!kept.some(([cache, entries]) => cache.startsWith('hermite-editor-') && entries === 0)) throw error;
           for (const page of pages.splice(0)) await page.close();
@@ -412,8 +421,7 @@ for (const name of BROWSERS) {
       const url = `${urlOf(own)}${query}`;
       await waitControlled(await open(url));
       await pages.pop().close();
-      own.close();  // the network is gone
-      await new Promise((done) => own.once('close', done));
+      await networkGone(own);  // the network is gone
       return open(url);
     };
 
@@ -493,8 +501,7 @@ for (const name of BROWSERS) {
             await e.close();
             pages.length = 0;
           } finally {
-            own.close();
-            await new Promise((done) => own.once('close', done));
+            await networkGone(own);
           }
           // With no network, from the new cache.
           e = await open(url);
@@ -516,8 +523,7 @@ for (const name of BROWSERS) {
       await waitControlled(e);
       await e.close();
       pages.length = 0;
-      own.close();  // the network is gone
-      await new Promise((done) => own.once('close', done));
+      await networkGone(own);  // the network is gone
       // Files are matched with their query: this build's answer from the
       // cache, another build's are not answered by this one's.
       const version = readFileSync(join(SITE, 'index.html'), 'utf8').match(/\?v=([0-9a-f]+)/)[1];
