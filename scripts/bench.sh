@@ -51,7 +51,9 @@ awk -v d="$((full - base))" -v s="$samples" \
 if [ "${HERMITE_BENCH_WEB:-1}" = 1 ]; then
     echo
     bash scripts/web.sh --build-only >/dev/null
-    ensure_packages chromium
+    # All three engines, as the tests have them: a machine that never ran
+    # the web tests has none of their browsers.
+    ensure_packages "${BROWSER_PACKAGES[@]}"
     command -v npm >/dev/null 2>&1 || ensure_packages npm
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
     build/bench/bench/hermite_bench --benchmark_filter='^hover/passiveMotion/100$' --benchmark_repetitions=9 \

@@ -89,6 +89,10 @@ EDITOR_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri l
 # And what its test build needs besides.
 TEST_PACKAGES=(libgtest-dev libboost-dev librapidcheck-dev libx11-dev libxtst-dev xvfb xauth x11-utils
     clang-tidy cppcheck)
+# The three engines the page is proved and measured in: Chromium, Firefox ESR,
+# and WebKitGTK's MiniBrowser with its WebDriver, driven by real X input on a
+# D-Bus session of its own.
+BROWSER_PACKAGES=(chromium firefox-esr libwebkit2gtk-4.1-0 webkit2gtk-driver xdotool dbus-daemon)
 
 # Processes started here (virtual X servers, window managers), stopped on exit.
 # A script adds its own clean-up commands to EXIT_COMMANDS; they run first.

@@ -42,11 +42,10 @@ cmake --build --preset web-test -j"$(nproc)" >/dev/null
 rm -rf build/web-test
 cp -r build/web-test-build/site build/web-test
 
-# WebKitGTK's MiniBrowser and its WebDriver, for the page in WebKit; a
-# D-Bus session, AT-SPI and Debian's python3 bindings to read the
-# accessibility tree it gives screen readers.
-ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" chromium firefox-esr xdotool \
-    libwebkit2gtk-4.1-0 webkit2gtk-driver dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+# The three engines; AT-SPI and Debian's python3 bindings to read the
+# accessibility tree WebKit gives screen readers.
+ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
+    at-spi2-core python3-gi gir1.2-atspi-2.0
 # Node.js from elsewhere brings its own npm; Debian's comes apart.
 command -v npm >/dev/null 2>&1 || ensure_packages npm
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
