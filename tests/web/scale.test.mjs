@@ -403,6 +403,8 @@ for (const name of BROWSERS) {
     const browser = await launch(name, {scale: MOVE_RATIOS[name]});
     try {
       const e = await EditorPage.open(browser, urlOf(server), {width: 760, height: 620});
+      // Firefox's automation reaches whole CSS pixels only: the X server's pointer.
+      e.xPointer = name === 'firefox';
       await drawScene(e);
       await e.page.focus('#grip');  // an area whose CSS size is no whole number of CSS pixels at this ratio
       await e.key('ArrowLeft');
@@ -448,6 +450,20 @@ for (const name of BROWSERS) {
         const {frame, buffer: now, blended: count} = await measure(e);
         assert.equal(count, 0, `moved by ${k} / 128 of a CSS pixel: blended pixels`);
         assert.deepEqual(now, [frame.width, frame.height], `moved by ${k} / 128: the buffer is the pixels shown`);
+        // And the pointer still finds each unit where the area now starts:
+        // middle clicks title the unit they are in, and change nothing else.
+        // WebKit tells pointer positions in whole CSS pixels, so where the
+        // area starts between two, a unit's first device pixel comes as the
+        // one before it, which no page can tell apart: there the clicks are
+        // made where the area starts on a whole CSS pixel.
+        await e.locate();
+        const whole = (device) => Number.isInteger(device / e.scale);
+        if (name === 'webkit' && !(whole(e.origin.deviceX) && whole(e.origin.deviceY))) continue;
+        for (const [x, y] of [[240, 30], [133, 177]]) {
+          await click(e, 'middle', x, y).catch((error) => {
+            throw new Error(`moved by ${k} / 128, at ${e.origin.deviceX}, ${e.origin.deviceY}: ${error.message}`);
+          });
+        }
       }
       assert.deepEqual(e.console, [], 'the console stays empty');
       await e.close();
