@@ -508,9 +508,15 @@ for (const name of BROWSERS) {
         },
       });
       try {
+        // A canvas of its own asked at the start, whether the browser has
+        // 2D contexts; the drawing area's own only once it draws anything
+        // but white, which until then is its background.
+        assert.deepEqual(await page.page.evaluate(() => window.__contexts), ['2d'], 'at the start');
+        assert.equal(await page.page.evaluate(() => getComputedStyle(document.getElementById('canvas')).backgroundColor),
+                     'rgb(255, 255, 255)', 'the first frame, white, as the canvas\'s background');
         await click(page, 'left', 100, 100);
         await page.waitFrame((f) => squareAt(f, 100, 100), 'the point');
-        assert.deepEqual(await page.page.evaluate(() => window.__contexts), ['2d']);
+        assert.deepEqual(await page.page.evaluate(() => window.__contexts), ['2d', '2d']);
       } finally {
         await page.close();
       }

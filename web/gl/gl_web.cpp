@@ -20,9 +20,11 @@
 #include <unistd.h>
 
 // What gl_web.js provides: puts the rectangle [left, right) x [top, bottom)
-// of the buffer (rows from the top) on the canvas.
+// of the buffer (rows from the top) on the canvas, or shows it all one
+// colour (RGBA bytes, red lowest).
 extern "C" void webCanvasShow(const std::uint8_t* pixels, int width, int height, int left, int top, int right,
                               int bottom);
+extern "C" void webCanvasFill(std::uint32_t colour, int left, int top, int right, int bottom);
 
 namespace {
 raster::Context context;
@@ -78,13 +80,22 @@ void webShowFrame() {
         webCanvasShow(nullptr, 0, 0, 0, 0, 0, 0);
         return;
     }
-    const raster::Rect changed = raster::takeChanged(context);
+    raster::Rect changed = raster::takeChanged(context);
     if (showWhole) {
-        webCanvasShow(pixels, bufferWidth, bufferHeight, 0, 0, bufferWidth, bufferHeight);
-    } else if (changed.x0 <= changed.x1 && changed.y0 <= changed.y1) {
-        webCanvasShow(pixels, bufferWidth, bufferHeight, changed.x0, changed.y0, changed.x1 + 1, changed.y1 + 1);
+        changed = raster::Rect{0, 0, bufferWidth - 1, bufferHeight - 1};
     }
     showWhole = false;
+    if (changed.x0 > changed.x1 || changed.y0 > changed.y1) {
+        return;
+    }
+    // A frame of only the clear (the first, each after "Clear") is shown as
+    // its colour, without copying the buffer over.
+    std::uint32_t colour = 0;
+    if (raster::onlyCleared(context, colour)) {
+        webCanvasFill(colour, changed.x0, changed.y0, changed.x1 + 1, changed.y1 + 1);
+    } else {
+        webCanvasShow(pixels, bufferWidth, bufferHeight, changed.x0, changed.y0, changed.x1 + 1, changed.y1 + 1);
+    }
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {

@@ -3,33 +3,55 @@
 // buffer that gl_web.cpp draws into, read in place from the module's memory
 // through an ImageData, made anew only when the memory grows (its buffer is
 // then another) or the size changes. No WebGL anywhere.
+// The canvas gets its context at its first drawing: until then a frame of
+// only the clear is the canvas's background colour. A context with no alpha
+// shows black until drawn, and a page's first drawing waits while the
+// browser starts its graphics (200 ms and more in a fresh Chromium, as the
+// page starts): so the page starts without that wait, and a person's first
+// point comes when it is long over.
 mergeInto(LibraryManager.library, {
   $WebCanvas: {
-    context: null,
+    canvas: null,
+    context: null,  // the canvas's, from its first drawing
     image: null,  // the ImageData over the buffer
     whole: false,  // the canvas lost its pixels (a 2D context the browser restored): show all
     onTooLarge: null,
 
-    // Takes the canvas's 2D context; null, or what went wrong: a message's
-    // key, for the page to say.
+    // Whether the browser gives 2D contexts, asked of a canvas of its own so
+    // that the drawing area has none yet; null, or what went wrong: a
+    // message's key, for the page to say.
     open: function open(canvas, onTooLarge) {
+      if (!WebCanvas.newContext(document.createElement('canvas'))) return ['fault.noCanvas'];
+      WebCanvas.canvas = canvas;
+      WebCanvas.onTooLarge = onTooLarge;
+      return null;
+    },
+
+    newContext: function newContext(canvas) {
       var context = null;
       try {
         context = canvas.getContext('2d', {alpha: false});
       } catch (error) {
         context = null;
       }
-      if (!context || typeof context.putImageData != 'function' || typeof ImageData != 'function') {
-        return ['fault.noCanvas'];
-      }
+      return context && typeof context.putImageData == 'function' && typeof ImageData == 'function' ? context : null;
+    },
+
+    // The canvas's context, made at its first drawing, which then shows
+    // the whole buffer; null where the browser refuses it after all.
+    contextOf: function contextOf() {
+      if (WebCanvas.context) return WebCanvas.context;
+      var context = WebCanvas.newContext(WebCanvas.canvas);
+      if (!context) return null;
       WebCanvas.context = context;
-      WebCanvas.onTooLarge = onTooLarge;
+      WebCanvas.whole = true;
+      WebCanvas.canvas.style.backgroundColor = '';
       // A browser short of memory may take a 2D canvas's pixels and give
       // them back blank: the next frame shows the buffer whole.
-      canvas.addEventListener('contextrestored', function() {
+      WebCanvas.canvas.addEventListener('contextrestored', function() {
         WebCanvas.whole = true;
       });
-      return null;
+      return context;
     },
   },
 
@@ -60,6 +82,8 @@ mergeInto(LibraryManager.library, {
       image = WebCanvas.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4),
                                               width, height);
     }
+    var context = WebCanvas.contextOf();
+    if (!context) return;
     if (WebCanvas.whole) {
       WebCanvas.whole = false;
       left = 0;
@@ -67,6 +91,27 @@ mergeInto(LibraryManager.library, {
       right = width;
       bottom = height;
     }
-    WebCanvas.context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+    context.putImageData(image, 0, 0, left, top, right - left, bottom - top);
+  },
+
+  // The rectangle, or the whole canvas before its first drawing, in one
+  // opaque colour over whole pixels: the bytes the buffer holds there.
+  webCanvasFill__deps: ['$WebCanvas'],
+  webCanvasFill: function webCanvasFill(colour, left, top, right, bottom) {
+    var css = 'rgb(' + (colour & 255) + ',' + (colour >>> 8 & 255) + ',' + (colour >>> 16 & 255) + ')';
+    var context = WebCanvas.context;
+    if (!context) {
+      WebCanvas.canvas.style.backgroundColor = css;
+      return;
+    }
+    if (WebCanvas.whole) {
+      WebCanvas.whole = false;
+      left = 0;
+      top = 0;
+      right = context.canvas.width;
+      bottom = context.canvas.height;
+    }
+    context.fillStyle = css;
+    context.fillRect(left, top, right - left, bottom - top);
   },
 });

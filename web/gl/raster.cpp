@@ -861,4 +861,12 @@ Rect takeChanged(Context& context) {
     return r;
 }
 
+bool onlyCleared(const Context& context, std::uint32_t& colour) {
+    if (!context.imageIsClear || context.sinceClear.x0 <= context.sinceClear.x1) {
+        return false;
+    }
+    colour = context.clearedWith;
+    return true;
+}
+
 }  // namespace raster

@@ -129,5 +129,9 @@ void flush(Context& context);
 // The box of every pixel written (the clear included) since the last call,
 // or since setImage; empties it. For putting only what changed on a canvas.
 Rect takeChanged(Context& context);
+// True when the whole image holds one colour, the last clear's (nothing drawn
+// since), which it then gives as RGBA bytes, red lowest: such a frame can be
+// shown as a fill of that colour.
+bool onlyCleared(const Context& context, std::uint32_t& colour);
 
 }  // namespace raster
