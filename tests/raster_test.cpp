@@ -537,3 +537,56 @@ TEST(Raster, WildCallsStayInsideTheImage) {
 }
 
 }  // namespace
+
+// A frame of only the clear is told apart, with its colour, so that the page
+// shows it as a fill: every pixel must then hold that colour, and a frame
+// with anything drawn is never taken for one.
+TEST(Raster, OnlyClearedMeansEveryPixelIsTheClearColour) {
+    constexpr int W = 40;
+    constexpr int H = 30;
+    std::vector<std::uint8_t> memory(W * H * 4, 0);
+    raster::Context context;
+    raster::setImage(context, {memory.data(), W, H});
+    std::uint32_t colour = 0;
+    EXPECT_FALSE(raster::onlyCleared(context, colour)) << "a new image, not yet cleared";
+    raster::viewport(context, 0.0, 0.0, W, H);
+    raster::matrixMode(context, raster::PROJECTION);
+    raster::ortho2D(context, 0.0, W, H, 0.0);
+    raster::clearColor(context, 0.2f, 0.4f, 0.6f, 1.0f);
+    const auto everyPixelIs = [&](std::uint32_t rgba) {
+        for (int i = 0; i < W * H; ++i) {
+            const std::uint32_t pixel = memory[4 * i] | memory[4 * i + 1] << 8 | memory[4 * i + 2] << 16 |
+                                        static_cast<std::uint32_t>(memory[4 * i + 3]) << 24;
+            if (pixel != rgba) {
+                return false;
+            }
+        }
+        return true;
+    };
+    raster::clear(context);
+    raster::flush(context);
+    ASSERT_TRUE(raster::onlyCleared(context, colour));
+    EXPECT_TRUE(everyPixelIs(colour)) << std::hex << colour;
+    EXPECT_EQ(colour >> 24, 0xffu) << "opaque";
+    // One point drawn: no longer only the clear, until the next clear.
+    raster::color3f(context, 0.0f, 0.0f, 0.0f);
+    raster::pointSize(context, 3.0f);
+    raster::begin(context, raster::POINTS);
+    raster::vertex2i(context, 10, 10);
+    raster::end(context);
+    raster::flush(context);
+    EXPECT_FALSE(raster::onlyCleared(context, colour));
+    raster::clear(context);
+    raster::flush(context);
+    ASSERT_TRUE(raster::onlyCleared(context, colour));
+    EXPECT_TRUE(everyPixelIs(colour));
+    // A clear in another colour over a drawing fills it all anew.
+    raster::begin(context, raster::POINTS);
+    raster::vertex2i(context, 20, 20);
+    raster::end(context);
+    raster::clearColor(context, 1.0f, 1.0f, 1.0f, 1.0f);
+    raster::clear(context);
+    ASSERT_TRUE(raster::onlyCleared(context, colour));
+    EXPECT_EQ(colour, 0xffffffffu);
+    EXPECT_TRUE(everyPixelIs(colour));
+}
