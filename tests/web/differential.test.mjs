@@ -36,21 +36,13 @@ before(async () => {
   assert.ok(SITE && PROGRAM, 'HERMITE_WEB_SITE and HERMITE_EDITOR must be set: run through scripts/web.sh');
   host = await serveHost();
   server = await serve(SITE, {frameAncestors: [host.origin]});
-  // First, while no browser window is on the X server to cover it. On a
-  // loaded machine freeglut's menu can miss the choice's click (its window
-  // not yet where xdotool read it): a session that fails is played once
-  // more in a fresh editor.
+  // First, while no browser window is on the X server to cover it.
   const playLinux = async (scale, session) => {
-    for (let attempt = 1; ; attempt++) {
-      const desktop = await XEditor.start(PROGRAM, {scale});
-      try {
-        return await play(desktop, session);
-      } catch (error) {
-        if (attempt === 2) throw error;
-        process.stderr.write(`the Linux build's session at scale ${scale} failed (${error.message}); once more\n`);
-      } finally {
-        await desktop.close();
-      }
+    const desktop = await XEditor.start(PROGRAM, {scale});
+    try {
+      return await play(desktop, session);
+    } finally {
+      await desktop.close();
     }
   };
   for (const scale of SCALES) linuxAt.set(scale, await playLinux(scale, SESSION));

@@ -100,14 +100,26 @@ export class XEditor {
   }
 
   // freeglut's menu is a window of its own, its two items one above the other.
+  // As a person does, the click waits until the menu shows the item under the
+  // pointer highlighted: a menu just mapped is blank until freeglut has drawn
+  // it, and a press that came before freeglut saw the pointer on an item
+  // closed the menu with nothing chosen.
   async pointAtMenuItem(index, x, y) {
     await this.move(x, y);
     await this.press('right');
     await this.release('right');
     const menu = await waitUntil(() => findWindow('freeglut menu'), {what: 'the menu'});
     const g = await geometry(menu);
-    const device = {x: g.x + Math.floor(g.width / 2), y: g.y + Math.floor(g.height * (2 * index + 1) / 4)};
+    const rowOf = (i) => Math.floor(g.height * (2 * i + 1) / 4);
+    const device = {x: g.x + Math.floor(g.width / 2), y: g.y + rowOf(index)};
     await xdotool('mousemove', '--sync', device.x, device.y);
+    // Each item's background, right of its label: the item under the
+    // pointer's differs from the other's once the menu is drawn so.
+    const background = (rgb, i) => rgb.subarray(((rowOf(i) * g.width) + g.width - 4) * 3, ((rowOf(i) * g.width) + g.width - 3) * 3).join();
+    await waitUntil(async () => {
+      const {stdout: rgb} = await run('import', ['-window', menu, '-depth', '8', 'rgb:-'], {encoding: 'buffer', maxBuffer: 1 << 20});
+      return rgb.length >= g.width * g.height * 3 && background(rgb, index) !== background(rgb, 1 - index);
+    }, {what: `the menu's item ${index} highlighted`});
     return {x: Math.floor((device.x - this.origin.x) / this.scale), y: Math.floor((device.y - this.origin.y) / this.scale)};
   }
 
