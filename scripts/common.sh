@@ -241,3 +241,35 @@ parse_build_only() {
         ;;
     esac
 }
+
+# Seconds as m:ss.
+minutes() {
+    printf '%d:%02d' $(($1 / 60)) $(($1 % 60))
+}
+
+# The web runs' times that scripts/web-group.sh appended to the file given
+# (a line each: group, engine, seconds, passed or failed), as a table of
+# groups by engines, with their sum. Prints nothing for a missing file, and
+# never fails.
+print_web_times() {
+    local file=$1
+    [ -s "$file" ] || return 0
+    echo "== Web runs (m:ss)"
+    awk -F'\t' '
+        function clock(s) { return sprintf("%d:%02d", int(s / 60), s % 60) }
+        {
+            if (!($1 in seen)) { seen[$1] = 1; groups[++n] = $1 }
+            cell[$1, $2] = clock($3) ($4 == "passed" ? "" : " " $4)
+            total += $3
+        }
+        END {
+            split("chromium firefox webkit -", engines, " ")
+            printf "  %-14s %12s %12s %12s %12s\n", "group", "chromium", "firefox", "webkit", "no browser"
+            for (i = 1; i <= n; i++) {
+                line = sprintf("  %-14s", groups[i])
+                for (j = 1; j <= 4; j++) line = line sprintf(" %12s", ((groups[i], engines[j]) in cell) ? cell[groups[i], engines[j]] : "")
+                print line
+            }
+            printf "  %-14s %12s (the runs one after another; side by side they take less)\n", "sum", clock(total)
+        }' "$file" || true
+}

@@ -8,10 +8,42 @@
 # under qemu (scripts/cross.sh), and the release gathered in dist/
 # (scripts/release.sh). Installs missing Debian packages and
 # runs everything on private virtual X servers, even on a desktop
-# (HERMITE_TEST_DISPLAY=:0 runs on that display instead).
+# (HERMITE_TEST_DISPLAY=:0 runs on that display instead). It ends with the
+# time of each stage and of each web run, passed or not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+
+# Each stage's time and each web run's, as tables at the very end of the
+# output, passed or failed (a failed run names the stage it stopped in).
+command_started=$SECONDS
+STAGE_TIMES=()
+current_stage=
+current_started=0
+timed() {
+    local name=$1 started=$SECONDS
+    shift
+    current_stage=$name
+    current_started=$started
+    "$@"
+    current_stage=
+    STAGE_TIMES+=("$name"$'\t'"$((SECONDS - started))")
+}
+print_times() {
+    local line
+    echo "== Times (m:ss)"
+    for line in "${STAGE_TIMES[@]}"; do
+        printf '  %-52s %7s\n' "${line%%$'\t'*}" "$(minutes "${line##*$'\t'}")"
+    done
+    [ -z "$current_stage" ] ||
+        printf '  %-52s %7s\n' "$current_stage (failed)" "$(minutes $((SECONDS - current_started)))"
+    printf '  %-52s %7s\n' "the whole command" "$(minutes $((SECONDS - command_started)))"
+    print_web_times "$HERMITE_WEB_TIMES"
+}
+export HERMITE_WEB_TIMES=$PWD/build/web-times.tsv
+mkdir -p build
+rm -f "$HERMITE_WEB_TIMES"
+EXIT_COMMANDS+=('print_times')
 
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" openbox
 use_test_display
@@ -25,35 +57,42 @@ else
     echo "The chosen display has whatever window manager it has: no second end-to-end pass under openbox."
 fi
 
-run_suite() {
+build_suite() {
     local dir=$1
     shift
-    echo "== $dir"
     cmake -S . -B "$dir" -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON "$@"
     cmake --build "$dir" -j"$(nproc)"
+}
+
+run_suite() {
+    local dir=$1
+    echo "== $dir"
+    timed "$dir: configure and build" build_suite "$@"
     # One test process at a time: the end-to-end tests own the pointer, and
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
-    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows|package|web|cross"
+    DISPLAY=$bare_display timed "$dir: tests" \
+        ctest --test-dir "$dir" --output-on-failure --label-exclude "soak|windows|package|web|cross"
     if [ -n "$managed_display" ]; then
         echo "== $dir: end-to-end tests under a window manager (openbox on $managed_display)"
-        DISPLAY=$managed_display ctest --test-dir "$dir" --output-on-failure --label-regex e2e
+        DISPLAY=$managed_display timed "$dir: end-to-end tests under openbox" \
+            ctest --test-dir "$dir" --output-on-failure --label-regex e2e
     fi
     # The soak measures the program's own endurance, which a window manager
     # does not change, so it runs on the bare server only.
-    DISPLAY=$bare_display ctest --test-dir "$dir" --output-on-failure --verbose --label-regex soak
+    DISPLAY=$bare_display timed "$dir: soak" ctest --test-dir "$dir" --output-on-failure --verbose --label-regex soak
 }
 
 run_suite build
 echo "== the Debian package"
-bash scripts/package.sh
+timed "the Debian package" bash scripts/package.sh
 echo "== the Windows build under Wine"
-bash scripts/windows.sh
+timed "the Windows build under Wine" bash scripts/windows.sh
 echo "== the web page in Chromium, Firefox and WebKit"
-bash scripts/web.sh
+timed "the web page: builds and runs" bash scripts/web.sh
 echo "== the arm64 and armhf packages under qemu"
-bash scripts/cross.sh
+timed "the arm64 and armhf packages under qemu" bash scripts/cross.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON
 echo "== the release: dist/ with checksums"
-bash scripts/release.sh
+timed "the release" bash scripts/release.sh
 echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian packages for amd64, arm64 and armhf, the Windows build, the web page and the release."

@@ -16,10 +16,25 @@ source scripts/common.sh
 
 group=$1
 engine=$2
+started=$SECONDS
+# The run's time and outcome, for the tables at the end of scripts/web.sh and
+# scripts/test.sh (HERMITE_WEB_TIMES names their file): a line each, appended
+# whole, so that runs side by side do not mix theirs.
+record_time() {
+    [ -n "${HERMITE_WEB_TIMES:-}" ] || return 0
+    printf '%s\t%s\t%s\t%s\n' "$group" "$engine" "$((SECONDS - started))" "$1" >>"$HERMITE_WEB_TIMES" 2>/dev/null || true
+}
+finish() {
+    local status=$1
+    if [ "$status" -eq 0 ]; then record_time passed; else record_time failed; fi
+    exit "$status"
+}
 # Each test has its own time limit (tests/web/lib/tests.mjs).
 command=("${HERMITE_NODE:-node}" --test --test-concurrency=1 "tests/web/$group.test.mjs")
 if [ "$engine" = - ]; then
-    cd tests/web && exec "${command[@]/tests\/web\//}"
+    status=0
+    (cd tests/web && "${command[@]/tests\/web\//}") || status=$?
+    finish "$status"
 fi
 export HERMITE_WEB_BROWSERS=$engine
 
@@ -43,4 +58,4 @@ echo "web.$group in $engine on $DISPLAY"
 cd tests/web
 status=0
 "${command[@]/tests\/web\//}" || status=$?
-exit "$status"
+finish "$status"

@@ -65,6 +65,11 @@ if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
     jobs=1
 fi
 echo "Running the web tests $jobs at a time ($cores cores)"
+# Each run's time (scripts/web-group.sh), as a table at the end, passed or
+# not; scripts/test.sh names the file to print it again in its own.
+export HERMITE_WEB_TIMES=${HERMITE_WEB_TIMES:-$PWD/build/web-times.tsv}
+: >"$HERMITE_WEB_TIMES"
+EXIT_COMMANDS+=('print_web_times "$HERMITE_WEB_TIMES"')
 HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_TEST_SITE=$PWD/build/web-test HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
     HERMITE_WEB_PHONE_SCREENSHOT=$PWD/build/web-phone-screenshot.png \
     ctest --test-dir build --output-on-failure --verbose --label-regex web -j"$jobs"
