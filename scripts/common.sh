@@ -273,3 +273,29 @@ print_web_times() {
             printf "  %-14s %12s (the runs one after another; side by side they take less)\n", "sum", clock(total)
         }' "$file" || true
 }
+
+# What a script built and then proved, recorded for scripts/release.sh:
+#   built_files <name> <files...>   records the files' digests as they are
+#                                   when built, before any test runs
+#   proved <name>                   once every test passed: the record holds
+#   still_proved <name>             the record holds and the files are
+#                                   still those bytes
+# A record is removed when its script starts again, so a failed or
+# unfinished run leaves none.
+PROOFS_DIR=build/proved
+built_files() {
+    local name=$1
+    shift
+    mkdir -p "$PROOFS_DIR"
+    rm -f "$PROOFS_DIR/$name.sha256"
+    sha256sum -- "$@" >"$PROOFS_DIR/$name.built"
+}
+proved() {
+    mv "$PROOFS_DIR/$1.built" "$PROOFS_DIR/$1.sha256"
+}
+still_proved() {
+    [ -s "$PROOFS_DIR/$1.sha256" ] && sha256sum --quiet --strict -c "$PROOFS_DIR/$1.sha256" >/dev/null 2>&1
+}
+forget_proof() {
+    rm -f "$PROOFS_DIR/$1.sha256" "$PROOFS_DIR/$1.built"
+}

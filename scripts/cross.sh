@@ -23,6 +23,9 @@ for argument in "$@"; do
     esac
 done
 [ "${#ARCHES[@]}" -gt 0 ] || ARCHES=(arm64 armhf)
+for arch in "${ARCHES[@]}"; do
+    forget_proof "cross-$arch"
+done
 
 declare -A QEMU=([arm64]=qemu-aarch64 [armhf]=qemu-arm)
 # Line pixels a frame may be drawn one row off: on armhf Mesa rounds a curve
@@ -114,10 +117,12 @@ for arch in "${ARCHES[@]}"; do
     unpacked=$(mktemp -d "/tmp/hermite-$arch-XXXXXX")
     EXIT_COMMANDS+=("rm -rf '$unpacked'")
     dpkg-deb -x "$deb" "$unpacked"
+    built_files "cross-$arch" "${deb#"$PWD"/}"
     started=$SECONDS
     HERMITE_CROSS_QEMU=$(command -v "${QEMU[$arch]}") HERMITE_CROSS_SYSROOT=$PWD/build/$arch/sysroot \
         HERMITE_CROSS_PROGRAM=$unpacked/usr/bin/hermite-editor HERMITE_CROSS_SAMPLES=$PWD/build/$arch/build/curve_samples \
         HERMITE_CROSS_DEB=$deb HERMITE_CROSS_TREES=$PWD/build/$arch/trees HERMITE_CROSS_LINE_PIXELS_OFF=${LINE_PIXELS_OFF[$arch]} \
         ctest --test-dir build --output-on-failure --label-regex cross
+    proved "cross-$arch"
     echo "== the $arch tests took $((SECONDS - started)) s"
 done

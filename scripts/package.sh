@@ -11,6 +11,7 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 parse_build_only "$@"
+forget_proof package
 
 ensure_packages "${EDITOR_PACKAGES[@]}" dpkg-dev librsvg2-bin
 rm -f build/package/hermite-editor_*.deb
@@ -21,6 +22,7 @@ echo "Built $deb"
 if $BUILD_ONLY; then
     exit 0
 fi
+built_files package "$deb"
 
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" desktop-file-utils appstream lintian \
     librsvg2-bin man-db file bsdextrautils imagemagick
@@ -35,3 +37,4 @@ dpkg-deb -x "$deb" "$installed_root"
 use_test_display
 HERMITE_DEB=$PWD/$deb HERMITE_INSTALLED_ROOT=$installed_root HERMITE_PACKAGE_BUILD_DIR=$PWD/build/package \
     ctest --test-dir build --output-on-failure --label-regex package
+proved package

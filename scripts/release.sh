@@ -6,18 +6,45 @@
 # Each is built by its own script (their --build-only); this one gathers
 # them, checks the set, and writes the checksums. Installs missing Debian
 # packages.
+#   bash scripts/release.sh           build each file, then gather them
+#   bash scripts/release.sh --tested  take each file that the scripts'
+#       test runs just built and proved, as scripts/test.sh does after them
+#       (their record in build/proved/ holds the files' digests); build only
+#       what has no such record or has changed since
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+
+TESTED=false
+case "${1:-}" in
+"") ;;
+--tested) TESTED=true ;;
+*)
+    echo "usage: bash scripts/release.sh [--tested]" >&2
+    exit 2
+    ;;
+esac
 
 ensure_packages zip coreutils
 version=$(sed -n 's/^project(hermite-editor VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 release_date=$(sed -n 's/^set(HERMITE_RELEASE_DATE \([0-9-]*\)).*/\1/p' CMakeLists.txt)
 
-bash scripts/package.sh --build-only
-bash scripts/cross.sh --build-only
-bash scripts/windows.sh --build-only
-bash scripts/web.sh --build-only
+# <record> <what> <command...>: the proved files, or the command that builds them.
+take_or_build() {
+    local name=$1 what=$2
+    shift 2
+    if $TESTED && still_proved "$name"; then
+        echo "Taking $what as the tests built and proved it, unchanged since ($PROOFS_DIR/$name.sha256)"
+    else
+        ! $TESTED || echo "No proved $what to take: building it"
+        "$@"
+    fi
+}
+take_or_build package "the amd64 package" bash scripts/package.sh --build-only
+take_or_build cross-arm64 "the arm64 package" bash scripts/cross.sh --build-only arm64
+take_or_build cross-armhf "the armhf package" bash scripts/cross.sh --build-only armhf
+take_or_build windows "the Windows .exe and .msi" bash scripts/windows.sh --build-only
+take_or_build web "the web page" bash scripts/web.sh --build-only
 
 rm -rf dist
 mkdir dist

@@ -94,5 +94,5 @@ echo "== the arm64 and armhf packages under qemu"
 timed "the arm64 and armhf packages under qemu" bash scripts/cross.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON
 echo "== the release: dist/ with checksums"
-timed "the release" bash scripts/release.sh
+timed "the release" bash scripts/release.sh --tested
 echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian packages for amd64, arm64 and armhf, the Windows build, the web page and the release."

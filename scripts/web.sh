@@ -18,6 +18,7 @@ if [ "${1:-}" = --serve ]; then
     shift
 fi
 parse_build_only "$@"
+forget_proof web
 
 ensure_packages cmake make emscripten nodejs librsvg2-bin
 # Debian's emcc wants Debian's python and node modules, whatever else is
@@ -27,6 +28,8 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j"$(nproc)"
 rm -rf build/web
 cp -r build/web-build/site build/web
+mapfile -t site_files < <(find build/web -type f | LC_ALL=C sort)
+built_files web "${site_files[@]}"
 echo "Built build/web/: $(cd build/web && ls | tr '\n' ' ')"
 if $SERVE; then
     exec node scripts/serve-web.mjs build/web "${HERMITE_WEB_PORT:-8080}"

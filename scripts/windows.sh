@@ -12,6 +12,7 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 parse_build_only "$@"
+forget_proof windows
 
 WINDOWS_DIR=$PWD/build/windows
 DEPS_DIR=$WINDOWS_DIR/deps
@@ -75,6 +76,7 @@ echo "Built $exe ($(stat -c %s "$exe") bytes) and $msi ($(stat -c %s "$msi") byt
 if $BUILD_ONLY; then
     exit 0
 fi
+built_files windows "${exe#"$PWD"/}" "${msi#"$PWD"/}"
 
 stage "building the Linux build and its tests"
 rm -rf "$WINDOWS_DIR/test"
@@ -130,4 +132,5 @@ rm -f "$WINEPREFIX.log"
 
 stage "running the Windows tests under Wine"
 HERMITE_WINDOWS_DPI_HELPER=$WINDOWS_DIR/send_dpi_changed.exe HERMITE_WINDOWS_EXE=$exe HERMITE_WINDOWS_MSI=$msi HERMITE_WINDOWS_NEXT_MSI=$next_msi HERMITE_WINE=$WINE ctest --test-dir build --output-on-failure --label-regex windows
+proved windows
 stage "done"
