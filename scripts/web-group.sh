@@ -37,6 +37,9 @@ if [ "$engine" = - ]; then
     finish "$status"
 fi
 export HERMITE_WEB_BROWSERS=$engine
+# The Linux build's frames for the differential, played by the first run
+# that needs them and read by the others (tests/web/lib/linux-frames.mjs).
+export HERMITE_WEB_LINUX_FRAMES=${HERMITE_WEB_LINUX_FRAMES:-$PWD/build/web-linux-frames}
 
 if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
     export DISPLAY=$HERMITE_TEST_DISPLAY

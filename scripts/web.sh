@@ -73,6 +73,11 @@ echo "Running the web tests $jobs at a time ($cores cores)"
 export HERMITE_WEB_TIMES=${HERMITE_WEB_TIMES:-$PWD/build/web-times.tsv}
 : >"$HERMITE_WEB_TIMES"
 EXIT_COMMANDS+=('print_web_times "$HERMITE_WEB_TIMES"')
+# The Linux build's frames for the differential, played anew once for the
+# three engines' runs (tests/web/lib/linux-frames.mjs).
+export HERMITE_WEB_LINUX_FRAMES=$PWD/build/web-linux-frames
+rm -rf "$HERMITE_WEB_LINUX_FRAMES"
 HERMITE_WEB_SITE=$PWD/build/web HERMITE_WEB_TEST_SITE=$PWD/build/web-test HERMITE_WEB_SCREENSHOT=$PWD/build/web-screenshot.png \
     HERMITE_WEB_PHONE_SCREENSHOT=$PWD/build/web-phone-screenshot.png \
     ctest --test-dir build --output-on-failure --verbose --label-regex web -j"$jobs"
+proved web

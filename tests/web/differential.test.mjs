@@ -14,6 +14,7 @@ import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {count, CURVE_RED, differingPixels, ppm} from './lib/frames.mjs';
 import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
+import {linuxSession} from './lib/linux-frames.mjs';
 import {HUNDRED_SESSION, play, SESSION} from './lib/session.mjs';
 import {XEditor} from './lib/x-editor.mjs';
 
@@ -36,17 +37,18 @@ before(async () => {
   assert.ok(SITE && PROGRAM, 'HERMITE_WEB_SITE and HERMITE_EDITOR must be set: run through scripts/web.sh');
   host = await serveHost();
   server = await serve(SITE, {frameAncestors: [host.origin]});
-  // First, while no browser window is on the X server to cover it.
-  const playLinux = async (scale, session) => {
+  // First, while no browser window is on the X server to cover it; once
+  // for every engine's run (lib/linux-frames.mjs).
+  const playLinux = (scale, name, session) => linuxSession(PROGRAM, name, scale, async () => {
     const desktop = await XEditor.start(PROGRAM, {scale});
     try {
       return await play(desktop, session);
     } finally {
       await desktop.close();
     }
-  };
-  for (const scale of SCALES) linuxAt.set(scale, await playLinux(scale, SESSION));
-  linuxHundred = await playLinux(1, HUNDRED_SESSION);
+  });
+  for (const scale of SCALES) linuxAt.set(scale, await playLinux(scale, 'session', SESSION));
+  linuxHundred = await playLinux(1, 'hundred', HUNDRED_SESSION);
 });
 
 // The same titles and the same bytes after every step; the counts of
