@@ -7,11 +7,13 @@
 // - one polite status line that says what the last action did, whichever
 //   device made it;
 // - the points as text, in a collapsed section under the drawing area,
-//   kept up to date while it is open.
+//   kept up to date while it is open, each with a Move button: for a pointer
+//   that cannot drag, the button picks the point up and the next click in
+//   the drawing area puts it there, through the calls a drag makes.
 // The editor's state comes from one record that src/app/web_state.cpp fills
 // (webEditorState), read after every call into the editor.
 mergeInto(LibraryManager.library, {
-  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu'],
+  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebGrip'],
   $WebAccess: {
     STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
     FINE_STEP: 1,  // with Shift
@@ -21,6 +23,7 @@ mergeInto(LibraryManager.library, {
     // The editor's modes, which are also its menu items' values.
     MODE_HERMITE: 2,
     MODE_CLEAR: 3,
+    PICK_HALF_SIZE: 10,  // the editor's pick box about a point, in drawing units
 
     marker: null,
     status: null,
@@ -36,13 +39,14 @@ mergeInto(LibraryManager.library, {
     quietFocus: false,  // set while the pointer or the closing menu focuses the canvas (WebGlut.focusCanvas)
     state: null,  // the editor's state after the last call
     held: null,  // the point a press picked up: {index, x, y, byKeys, putBack}
+    carried: null,  // the point a Move button picked up, until a click puts it down: {index}
     onPoint: -1,  // the point last said to be under the pointer
     landing: -1,  // while a Page key's hover is told: the point it went to
     stepped: -1,  // the point Page Down or Page Up went to last, while the pointer stays where they left it
     steppedX: NaN,
     steppedY: NaN,
     movedTimer: 0,
-    items: [],  // the list's items, one a point
+    items: [],  // the list's items, one a point: {item, line, move}
     shownList: null,  // the state the points list shows, to touch it only on a change
 
     start: function start() {
@@ -68,6 +72,15 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('blur', function() {
         if (WebAccess.keysHold()) WebGlut.release(0, WebAccess.x, WebAccess.y);
         WebAccess.showMarker();
+      });
+      // A Move's pick-up ends when the focus goes on to another control (a
+      // Tab, a click on one); to the drawing area, where it is put down, it
+      // goes on.
+      document.addEventListener('focusin', function(event) {
+        var carried = WebAccess.carried;
+        if (carried && event.target != canvas && event.target != WebAccess.moveButton(carried.index)) {
+          WebAccess.endCarry(true);
+        }
       });
       WebAccess.state = WebAccess.read();
       // The list is kept while it is open: closed, nobody sees or hears it.
@@ -242,6 +255,10 @@ mergeInto(LibraryManager.library, {
     activate: function activate() {
       var x = WebAccess.x;
       var y = WebAccess.y;
+      if (WebAccess.carried) {  // a click where the point a Move picked up goes
+        WebAccess.putDown(x, y);
+        return;
+      }
       if (WebAccess.keysHold()) {
         WebGlut.release(0, x, y);
         return;
@@ -347,6 +364,9 @@ mergeInto(LibraryManager.library, {
     observe: function observe() {
       var state = WebAccess.read();
       WebAccess.state = state;
+      // A "Clear", chosen or carried out, ends a Move's pick-up: its point is gone.
+      var carried = WebAccess.carried;
+      if (carried && (carried.index >= state.count || state.mode == WebAccess.MODE_CLEAR)) WebAccess.endCarry(false);
       WebAccess.showList(state);
       return state;
     },
@@ -365,15 +385,136 @@ mergeInto(LibraryManager.library, {
       say(WebAccess.curveLine, 'list.summary',
           {points: state.count ? ['list.count', {count: state.count}] : ['list.none'], curve: [curve]});
       var items = WebAccess.items;
-      while (items.length > state.count) items.pop().remove();
+      while (items.length > state.count) items.pop().item.remove();
       for (var i = 0; i < state.count; ++i) {
         var point = state.points[i];
-        if (i >= items.length) items.push(WebAccess.list.appendChild(document.createElement('li')));
+        if (i >= items.length) items.push(WebAccess.listItem(i));
         if (items[i].point != point[0] + ',' + point[1]) {
           items[i].point = point[0] + ',' + point[1];
-          say(items[i], 'list.item', {n: i + 1, x: point[0], y: point[1]});
+          say(items[i].line, 'list.item', {n: i + 1, x: point[0], y: point[1]});
         }
       }
+    },
+
+    // Point `index`'s line in the list, and its Move button.
+    listItem: function listItem(index) {
+      var item = WebAccess.list.appendChild(document.createElement('li'));
+      var line = item.appendChild(document.createElement('span'));
+      line.className = 'point-line';
+      var move = item.appendChild(document.createElement('button'));
+      move.type = 'button';
+      move.className = 'move';
+      move.setAttribute('aria-pressed', 'false');
+      Module['say'](move, 'list.move', {n: index + 1});
+      move.addEventListener('click', function() { WebAccess.chooseMove(index); });
+      return {item: item, line: line, move: move, point: null};
+    },
+
+    moveButton: function moveButton(index) {
+      var entry = WebAccess.items[index];
+      return entry ? entry.move : null;
+    },
+
+    // A Move button: the point is picked up, and the next click or tap in
+    // the drawing area puts it there. The same button again, or Esc, cancels;
+    // another point's button takes that point instead.
+    chooseMove: function chooseMove(index) {
+      var carried = WebAccess.carried;
+      WebAccess.endCarry(false);
+      WebGrip.cancel();
+      var state = WebAccess.state;
+      var point = state.points[index];
+      if (carried && carried.index == index) {
+        if (point) WebAccess.say('status.moveCancelled', {n: index + 1, x: point[0], y: point[1]});
+        return;
+      }
+      // Nothing held by a drag or the keys (they let go as the focus left), and
+      // no "Clear" waiting for its frame.
+      if (!point || WebGlut.down || state.mode == WebAccess.MODE_CLEAR) return;
+      var first = WebAccess.coveredBy(state, index);
+      if (first >= 0) {
+        WebAccess.say('status.moveCovered', {n: index + 1, first: first + 1});
+        return;
+      }
+      WebAccess.carried = {index: index};
+      WebAccess.moveButton(index).setAttribute('aria-pressed', 'true');
+      if (WebSize.frame) WebSize.frame.classList.add('placing');
+      WebAccess.say('status.carrying', {n: index + 1, x: point[0], y: point[1]});
+      // On the embed page the list lies over the drawing area: it gives
+      // way, and the drawing area takes the focus, with no keyboard pointer.
+      if (WebSize.fill) WebGlut.focusCanvas();
+    },
+
+    // The pick-up ends with nothing moved; `tell` says so.
+    endCarry: function endCarry(tell) {
+      var carried = WebAccess.carried;
+      if (!carried) return;
+      WebAccess.carried = null;
+      var move = WebAccess.moveButton(carried.index);
+      if (move) move.setAttribute('aria-pressed', 'false');
+      if (WebSize.frame) WebSize.frame.classList.remove('placing');
+      var point = WebAccess.state.points[carried.index];
+      if (tell && point) WebAccess.say('status.moveCancelled', {n: carried.index + 1, x: point[0], y: point[1]});
+    },
+
+    // The click that puts the picked-up point at (x, y): what a drag from
+    // the point to there gives the editor, a hover on the point, a press,
+    // a move and the release, so the title, the frame and the curve are a
+    // drag's.
+    putDown: function putDown(x, y) {
+      var index = WebAccess.carried.index;
+      WebAccess.endCarry(false);
+      var state = WebAccess.state;
+      var on = WebAccess.placeOn(state, index);
+      if (!on) return;  // covered since it was picked up: nothing moves
+      WebGlut.passiveMotion(on[0], on[1]);
+      // Only the chosen point is ever moved.
+      if (WebAccess.state.selected != index) return;
+      WebGlut.press(0, on[0], on[1]);
+      if (!WebAccess.held || WebAccess.held.index != index) {
+        if (WebGlut.down & 1) WebGlut.release(0, on[0], on[1]);
+        return;
+      }
+      WebGlut.motion(x, y);
+      WebGlut.release(0, x, y);
+    },
+
+    // Where a hover takes point `index`: in its pick box, and in none of an
+    // earlier point's, which the editor would take first; as near the point
+    // as can be. Null where earlier points cover its whole box.
+    placeOn: function placeOn(state, index) {
+      var point = state.points[index];
+      var half = WebAccess.PICK_HALF_SIZE;
+      var hits = function(p, x, y) {
+        return p[0] - half <= x && x <= p[0] + half && p[1] - half < y && y <= p[1] + half;
+      };
+      var best = null;
+      var bestDistance = Infinity;
+      for (var y = Math.floor(point[1] - half) + 1; y <= Math.floor(point[1] + half); ++y) {
+        for (var x = Math.ceil(point[0] - half); x <= Math.floor(point[0] + half); ++x) {
+          var distance = (x - point[0]) * (x - point[0]) + (y - point[1]) * (y - point[1]);
+          if (distance >= bestDistance || !hits(point, x, y)) continue;
+          var free = true;
+          for (var j = 0; j < index && free; ++j) free = !hits(state.points[j], x, y);
+          if (free) {
+            best = [x, y];
+            bestDistance = distance;
+          }
+        }
+      }
+      return best;
+    },
+
+    // The first earlier point that covers point `index`'s whole pick box, or -1.
+    coveredBy: function coveredBy(state, index) {
+      if (WebAccess.placeOn(state, index)) return -1;
+      var point = state.points[index];
+      var half = WebAccess.PICK_HALF_SIZE;
+      for (var j = 0; j < index; ++j) {
+        var p = state.points[j];
+        if (p[0] - half <= point[0] && point[0] <= p[0] + half && p[1] - half < point[1] && point[1] <= p[1] + half) return j;
+      }
+      return 0;
     },
   },
 });

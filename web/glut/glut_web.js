@@ -6,7 +6,7 @@
 // corner, as GLUT gives window pixels. Its other parts are libraries of their
 // own: size_web.js (the canvas's size, and positions in drawing units),
 // pointer_web.js (mouse, pen and wheel), touch_web.js, menu_web.js (the pop-up
-// menu and its keys) and grip_web.js (the resize grip).
+// menu, its keys and the Menu button) and grip_web.js (the resize grip).
 //
 // The layer behaves as freeglut does on X11, so that one session gives the same
 // titles and frames:
@@ -55,6 +55,7 @@ mergeInto(LibraryManager.library, {
     open: function open(title, width, height) {
       WebGlut.canvas = Module['canvas'] || WebGlut.element('canvas');
       WebMenu.menu = WebGlut.element('menu');
+      WebMenu.button = WebGlut.element('menu-button');
       WebGlut.titleBar = WebGlut.element('title');
       WebGrip.grip = WebGlut.element('grip');
       WebSize.frame = WebGlut.element('window');
@@ -188,6 +189,18 @@ mergeInto(LibraryManager.library, {
       WebMenu.menu.addEventListener('click', WebMenu.onMenuClick);
       WebMenu.menu.addEventListener('focusout', WebMenu.onMenuFocusOut);
       if (WebGrip.grip) WebGrip.watchGrip(WebGrip.grip);
+      if (WebMenu.button) WebMenu.watchButton(WebMenu.button);
+      var pointsButton = WebGlut.element('points-button');
+      if (pointsButton) WebGlut.watchPointsButton(pointsButton);
+      // Esc puts back a point or the corner that waits for its click,
+      // wherever the focus is.
+      document.addEventListener('keydown', function(event) {
+        if (event.key != 'Escape' || !(WebAccess.carried || WebGrip.picked)) return;
+        event.preventDefault();
+        event.stopPropagation();
+        WebAccess.endCarry(true);
+        WebGrip.cancel();
+      }, true);
       WebAccess.start();
       WebSize.watchRatio();
       WebSize.watchBuffer();
@@ -197,6 +210,22 @@ mergeInto(LibraryManager.library, {
       WebGlut.reshapePending = true;
       WebSize.fit();
       WebGlut.requestFrame();
+    },
+
+    // The embed page's Points button: its list lies over the drawing area's
+    // foot while the focus is in it, and the button opens it there; pressed
+    // while the list shows, it lets the list go.
+    watchPointsButton: function watchPointsButton(button) {
+      var points = WebGlut.element('points');
+      var wasShown = false;
+      button.addEventListener('pointerdown', function() {
+        wasShown = points.contains(document.activeElement);
+      });
+      button.addEventListener('click', function(event) {
+        if (event.detail != 0 && wasShown) return;
+        points.open = true;
+        points.querySelector('summary').focus();
+      });
     },
 
     // Only bare keys (Shift aside): with Ctrl, Alt or Meta they are the

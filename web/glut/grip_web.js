@@ -1,32 +1,111 @@
 // The resize grip of the browser's GLUT layer (Emscripten JS library, beside
 // glut_web.js), on the frame's corner.
 mergeInto(LibraryManager.library, {
-  $WebGrip__deps: ['$WebSize'],
+  $WebGrip__deps: ['$WebSize', '$WebAccess'],
   $WebGrip: {
+    // CSS pixels a press may wander and still be a click, as a hand or a
+    // head pointer's dwell does.
+    CLICK_SLOP: 4,
+
     grip: null,  // on a page that has one
+    // The corner picked up by a click, until the click that puts it down:
+    // {x, y, width, height}, where that click was on the page and the size then.
+    picked: null,
+    swallowed: -1,  // the pointer whose press put the corner down: its events are the grip's
 
     // The grip on the frame's corner resizes the drawing area like a
-    // window's border; with the keyboard, arrows resize by 10 pixels.
+    // window's border: dragged; or clicked, and then the next click puts the
+    // corner there, as a drag from the one click to the other would; with
+    // the keyboard, arrows resize by 10 pixels.
     watchGrip: function watchGrip(grip) {
       var from = null;
       grip.addEventListener('pointerdown', function(event) {
-        if (event.button != 0) return;
+        if (event.button != 0 || WebGrip.picked) return;
         event.preventDefault();
         grip.setPointerCapture(event.pointerId);
-        from = {x: event.clientX, y: event.clientY, width: WebSize.width, height: WebSize.height};
+        from = {x: event.pageX, y: event.pageY, width: WebSize.width, height: WebSize.height, moved: false};
       });
       grip.addEventListener('pointermove', function(event) {
-        if (from) WebSize.chooseSize(from.width + event.clientX - from.x, from.height + event.clientY - from.y);
+        if (!from) return;
+        from.moved = from.moved || Math.hypot(event.pageX - from.x, event.pageY - from.y) > WebGrip.CLICK_SLOP;
+        WebSize.chooseSize(from.width + event.pageX - from.x, from.height + event.pageY - from.y);
       });
-      grip.addEventListener('pointerup', function() { from = null; });
+      grip.addEventListener('pointerup', function() {
+        var press = from;
+        from = null;
+        if (!press || press.moved) return;
+        // A click: whatever the press's wander changed goes back, and the
+        // corner waits for the click that puts it down.
+        if (WebSize.width != press.width || WebSize.height != press.height) WebSize.chooseSize(press.width, press.height);
+        WebGrip.pickUp(press);
+      });
       grip.addEventListener('pointercancel', function() { from = null; });
       grip.addEventListener('keydown', function(event) {
         var step = event.shiftKey ? 1 : 10;
         var change = {ArrowRight: [step, 0], ArrowLeft: [-step, 0], ArrowDown: [0, step], ArrowUp: [0, -step]}[event.key];
         if (!change) return;
         event.preventDefault();
+        WebGrip.cancel();
         WebSize.chooseSize(WebSize.width + change[0], WebSize.height + change[1]);
       });
+      // The put-down's click goes before anything else on the page: it is
+      // the grip's, wherever it lands, and nothing under it sees it.
+      ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'click', 'mousedown', 'mouseup',
+       'contextmenu', 'auxclick'].forEach(function(type) {
+        window.addEventListener(type, WebGrip.onPageEvent, true);
+      });
+    },
+
+    pickUp: function pickUp(press) {
+      WebAccess.endCarry(true);
+      WebGrip.picked = {x: press.x, y: press.y, width: press.width, height: press.height};
+      WebGrip.grip.setAttribute('aria-pressed', 'true');
+      if (WebSize.frame) WebSize.frame.classList.add('placing');
+      WebAccess.say('status.gripPicked');
+    },
+
+    // Esc, the grip again, the menu, or another pick-up: the size stays.
+    cancel: function cancel() {
+      if (!WebGrip.end()) return;
+      WebAccess.say('status.gripKept', {width: WebSize.width, height: WebSize.height});
+    },
+
+    end: function end() {
+      if (!WebGrip.picked) return false;
+      WebGrip.picked = null;
+      WebGrip.grip.setAttribute('aria-pressed', 'false');
+      if (WebSize.frame) WebSize.frame.classList.remove('placing');
+      return true;
+    },
+
+    onPageEvent: function onPageEvent(event) {
+      var picked = WebGrip.picked;
+      if (event.type == 'pointerdown' && picked) {
+        // Another button than the first cancels, and does what it does.
+        if (event.button != 0) {
+          WebGrip.cancel();
+          return;
+        }
+        WebGrip.swallowed = event.pointerId;
+        event.preventDefault();
+        event.stopPropagation();
+        if (WebGrip.grip.contains(event.target)) {
+          WebGrip.cancel();
+          return;
+        }
+        WebGrip.end();
+        WebSize.chooseSize(picked.width + event.pageX - picked.x, picked.height + event.pageY - picked.y);
+        WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
+        return;
+      }
+      if (WebGrip.swallowed < 0) return;
+      if (event.pointerId !== undefined && event.pointerId != WebGrip.swallowed) return;
+      event.stopPropagation();
+      if (event.cancelable) event.preventDefault();
+      // Its click, or its compatibility mouse events, come after its release.
+      if (event.type == 'pointerup' || event.type == 'pointercancel') {
+        setTimeout(function() { WebGrip.swallowed = -1; });
+      }
     },
   },
 });

@@ -1,35 +1,57 @@
 // The pop-up menu of the browser's GLUT layer (Emscripten JS library, beside
-// glut_web.js): opened by its button, a long press or the ContextMenu key
-// (glut_web.js, pointer_web.js, touch_web.js), worked by the pointer and its
-// keys (arrows, Home, End, Enter, Space), closed by Escape, Tab or a press
-// elsewhere.
+// glut_web.js): opened by its mouse button, a long press or the ContextMenu
+// key (glut_web.js, pointer_web.js, touch_web.js), or by the Menu button on
+// the window's title line, worked by the pointer and its keys (arrows, Home,
+// End, Enter, Space), closed by Escape, Tab or a press elsewhere.
 mergeInto(LibraryManager.library, {
-  $WebMenu__deps: ['$WebGlut', '$WebSize', '$WebPointer', '$WebTouch', '$WebAccess'],
+  $WebMenu__deps: ['$WebGlut', '$WebSize', '$WebPointer', '$WebTouch', '$WebAccess', '$WebGrip'],
   $WebMenu: {
     menu: null,  // the list of items, buttons with role=menuitem
     menuButton: -1,  // the GLUT button attached to it; -1: none
     menuOpen: false,
+    button: null,  // the Menu button, on a page that has one
+    opener: null,  // the Menu button while it opened the menu that is open
+    closedByPress: false,  // a press on the Menu button closed its menu: its click opens nothing
 
     // The pop-up menu: a list of buttons, placed with its corner at (x, y)
     // of the canvas and kept inside the page's (or the frame's) view.
     openMenu: function openMenu(x, y, byKeyboard) {
-      WebMenu.letGo();
-      var menu = WebMenu.menu;
       var corner = WebSize.corner();
+      WebMenu.show(corner[0] + x, corner[1] + y, byKeyboard, null);
+    },
+
+    // From the Menu button: under it, their right edges together, or above
+    // it where there is no room below; inside the view either way.
+    openFromButton: function openFromButton(byKeyboard) {
+      var box = WebMenu.button.getBoundingClientRect();
+      WebMenu.show(box.right, box.bottom, byKeyboard, box);
+    },
+
+    show: function show(left, top, byKeyboard, buttonBox) {
+      WebMenu.letGo();
+      // A point or the corner waiting for its click is put back first.
+      WebAccess.endCarry(true);
+      WebGrip.cancel();
+      var menu = WebMenu.menu;
       menu.hidden = false;
-      // Where it does not fit right of or below the pointer it opens to the
-      // left or above, as desktop menus do, so that the pointer is never on
-      // an item that the opening button's release would choose.
       // The view less its scrollbars, the box room() fits the area into.
       var viewWidth = document.documentElement.clientWidth;
       var viewHeight = document.documentElement.clientHeight;
-      var left = corner[0] + x;
-      var top = corner[1] + y;
-      if (left + menu.offsetWidth > viewWidth) left -= menu.offsetWidth;
-      if (top + menu.offsetHeight > viewHeight) top -= menu.offsetHeight;
+      if (buttonBox) {
+        left -= menu.offsetWidth;
+        if (top + menu.offsetHeight > viewHeight) top = buttonBox.top - menu.offsetHeight;
+      } else {
+        // Where it does not fit right of or below the pointer it opens to
+        // the left or above, as desktop menus do, so that the pointer is
+        // never on an item that the opening button's release would choose.
+        if (left + menu.offsetWidth > viewWidth) left -= menu.offsetWidth;
+        if (top + menu.offsetHeight > viewHeight) top -= menu.offsetHeight;
+      }
       menu.style.left = Math.max(0, Math.min(left, viewWidth - menu.offsetWidth)) + 'px';
       menu.style.top = Math.max(0, Math.min(top, viewHeight - menu.offsetHeight)) + 'px';
       WebMenu.menuOpen = true;
+      WebMenu.opener = buttonBox ? WebMenu.button : null;
+      if (WebMenu.button) WebMenu.button.setAttribute('aria-expanded', String(Boolean(buttonBox)));
       var items = WebMenu.items();
       if (byKeyboard && items.length) {
         items[0].focus();
@@ -50,11 +72,44 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // The focus goes back where the menu came from: the canvas, or the Menu
+    // button, unless it went on elsewhere (a Tab, a click on another control).
     closeMenu: function closeMenu() {
       if (!WebMenu.menuOpen) return;
+      var opener = WebMenu.opener;
+      var active = document.activeElement;
+      var focusHere = !active || active == document.body || WebMenu.menu.contains(active);
       WebMenu.menuOpen = false;
+      WebMenu.opener = null;
       WebMenu.menu.hidden = true;
-      WebGlut.focusCanvas();
+      if (WebMenu.button) WebMenu.button.setAttribute('aria-expanded', 'false');
+      if (!opener) {
+        WebGlut.focusCanvas();
+      } else if (focusHere) {
+        opener.focus({preventScroll: true});
+      }
+    },
+
+    // The Menu button opens the menu and, while it is open, closes it. Its
+    // keys (Enter, Space) open it with the focus on the first item.
+    watchButton: function watchButton(button) {
+      WebMenu.button = button;
+      // With the menu open, its press comes here only through onMenuPointer,
+      // which closes the menu; a press on a closed menu's button starts anew.
+      button.addEventListener('pointerdown', function() { WebMenu.closedByPress = false; });
+      button.addEventListener('click', function(event) {
+        if (WebMenu.closedByPress) {
+          WebMenu.closedByPress = false;
+          return;
+        }
+        if (WebMenu.menuOpen) {
+          WebMenu.closeMenu();
+          return;
+        }
+        // Not while a point is held, by the keys or by the mouse, as for the menu key.
+        if (WebGlut.down) return;
+        WebMenu.openFromButton(event.detail == 0);
+      });
     },
 
     choose: function choose(item) {
@@ -79,6 +134,14 @@ mergeInto(LibraryManager.library, {
       if (touch && touch.id == event.pointerId) {
         // The long press that opened the menu ends: it chooses nothing.
         if (event.type == 'pointerup' || event.type == 'pointercancel') WebTouch.touch = null;
+        return;
+      }
+      if (event.type == 'pointerdown' && WebMenu.button && WebMenu.button.contains(event.target)) {
+        // The Menu button again: the menu closes, and the click after it
+        // opens nothing.
+        event.preventDefault();
+        WebMenu.closedByPress = true;
+        WebMenu.closeMenu();
         return;
       }
       var item = WebMenu.itemAt(event);

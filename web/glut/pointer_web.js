@@ -46,6 +46,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (event.type == 'pointermove' && WebPointer.stillMove) return;
+      if (event.type == 'pointerdown' && WebAccess.carried && WebPointer.putDown(event)) return;
       // A point the keys hold is theirs: the mouse's moves pass it by.
       if (event.type == 'pointermove' && event.button == -1 && WebAccess.keysHold()) return;
       var at = WebSize.position(event);
@@ -91,6 +92,24 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // A press while a Move button's point waits for its click: the first
+    // button puts it there (true: the press is spent), any other cancels
+    // and does what it does.
+    putDown: function putDown(event) {
+      var at = WebSize.position(event);
+      if (event.button != 0 || !WebSize.inside(at[0], at[1])) {
+        WebAccess.endCarry(true);
+        return false;
+      }
+      event.preventDefault();
+      WebPointer.lastX = at[0];
+      WebPointer.lastY = at[1];
+      WebAccess.onPointer(event, at[0], at[1]);
+      WebAccess.putDown(at[0], at[1]);
+      WebGlut.focusCanvas();
+      return true;
+    },
+
     releaseAll: function releaseAll(x, y) {
       for (var button = 0; WebGlut.down; ++button) {
         if (WebGlut.down & (1 << button)) WebGlut.release(button, x, y);
@@ -102,6 +121,7 @@ mergeInto(LibraryManager.library, {
       if (WebMenu.menuOpen) return;
       var button = event.deltaY < 0 ? 3 : event.deltaY > 0 ? 4 : event.deltaX < 0 ? 5 : event.deltaX > 0 ? 6 : -1;
       if (button < 0) return;
+      WebAccess.endCarry(true);  // a button event, as X's wheel gives
       var at = WebSize.position(event);
       WebGlut.mouse(button, WebGlut.DOWN, at[0], at[1]);
       WebGlut.mouse(button, WebGlut.UP, at[0], at[1]);

@@ -188,6 +188,9 @@ mergeInto(LibraryManager.library, {
         if (WebSize.observer || !WebSize.sizeBuffer(WebSize.edgesSize())) return;
       } else {
         WebSize.setSize(width, height);
+        // A point that a Move picked up may lie outside the new size: the
+        // pick-up ends, as anything else that happens before its click.
+        WebAccess.endCarry(true);
       }
       WebGlut.redraw();
       WebAccess.showMarker();  // kept inside the new size
@@ -238,6 +241,7 @@ mergeInto(LibraryManager.library, {
     watchRatio: function watchRatio() {
       var query = window.matchMedia('(resolution: ' + WebSize.ratio + 'dppx)');
       query.addEventListener('change', function() {
+        WebAccess.endCarry(true);
         WebSize.setSize(WebSize.width, WebSize.height);
         WebGlut.redraw();
         WebSize.watchRatio();  // the observer stays: setSize observed it anew

@@ -2,7 +2,7 @@
 // glut_web.js): a tap places, a touch that moves drags (after hovering where
 // it began), a long press opens the menu.
 mergeInto(LibraryManager.library, {
-  $WebTouch__deps: ['$WebGlut', '$WebSize', '$WebMenu'],
+  $WebTouch__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebAccess'],
   $WebTouch: {
     LONG_PRESS_MS: 500,
     TOUCH_SLOP: 10,  // CSS pixels a long press may wander
@@ -18,6 +18,13 @@ mergeInto(LibraryManager.library, {
       if (event.type == 'pointerdown') {
         if (WebMenu.menuOpen || touch) return;
         event.preventDefault();
+        if (WebAccess.carried && WebSize.inside(at[0], at[1])) {
+          // The tap that puts down the point a Move button picked up: the
+          // rest of this touch is nobody's.
+          WebAccess.putDown(at[0], at[1]);
+          WebGlut.focusCanvas();
+          return;
+        }
         WebGlut.canvas.setPointerCapture(event.pointerId);
         WebGlut.focusCanvas();  // as the mouse's press: no keyboard pointer shown
         WebTouch.touch = touch = {id: event.pointerId, x: at[0], y: at[1], lastX: at[0], lastY: at[1], state: 'pending'};
