@@ -9,7 +9,7 @@ mergeInto(LibraryManager.library, {
 
     grip: null,  // on a page that has one
     // The corner picked up by a click, until the click that puts it down:
-    // {x, y, width, height}, where that click was on the page and the size then.
+    // {x, y}, where that click was from the grip's corner.
     picked: null,
     swallowed: -1,  // the pointer whose press put the corner down: its events are the grip's
 
@@ -56,9 +56,16 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // The grip's top-left corner on the page.
+    gripAt: function gripAt() {
+      var box = WebGrip.grip.getBoundingClientRect();
+      return [box.left + window.scrollX, box.top + window.scrollY];
+    },
+
     pickUp: function pickUp(press) {
       WebAccess.endCarry(true);
-      WebGrip.picked = {x: press.x, y: press.y, width: press.width, height: press.height};
+      var at = WebGrip.gripAt();
+      WebGrip.picked = {x: press.x - at[0], y: press.y - at[1]};
       WebGrip.grip.setAttribute('aria-pressed', 'true');
       if (WebSize.frame) WebSize.frame.classList.add('placing');
       WebAccess.say('status.gripPicked');
@@ -94,8 +101,19 @@ mergeInto(LibraryManager.library, {
           return;
         }
         WebGrip.end();
-        WebSize.chooseSize(picked.width + event.pageX - picked.x, picked.height + event.pageY - picked.y);
+        // The grip goes where the click is, held where it was picked up:
+        // what a drag from the one click to the other does, even where the
+        // area changed size in between (a rotated phone).
+        var at = WebGrip.gripAt();
+        WebSize.chooseSize(WebSize.width + event.pageX - (at[0] + picked.x),
+                           WebSize.height + event.pageY - (at[1] + picked.y));
         WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
+        return;
+      }
+      // While it is picked up the pointer carries the corner, as in a drag
+      // (the grip's capture): the drawing area sees none of its moves.
+      if (picked && event.type == 'pointermove') {
+        event.stopPropagation();
         return;
       }
       if (WebGrip.swallowed < 0) return;
