@@ -33,9 +33,14 @@ const ARROWS = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowD
 // width and height as the test knows them. Each action returns how many
 // input events it sent.
 export function keyboardModel(e, size) {
-  const marker = () => e.doc.$eval('#pointer', (m) => !m.hidden && [parseFloat(m.style.left) - 0.5,
-                                                                     parseFloat(m.style.top) - 0.5]);
-  const status = () => e.doc.$eval('#status', (s) => s.textContent);
+  // Each read is one script in the page: Firefox's automation takes some
+  // 90 ms for the element handle that $eval goes through, and these are
+  // read after every key.
+  const marker = () => e.doc.evaluate(() => {
+    const m = document.getElementById('pointer');
+    return !m.hidden && [parseFloat(m.style.left) - 0.5, parseFloat(m.style.top) - 0.5];
+  });
+  const status = () => e.doc.evaluate(() => document.getElementById('status').textContent);
   const points = () => e.doc.evaluate(() => {
     const at = _webEditorState() >> 3;
     return Array.from({length: HEAPF64[at]}, (_, i) => [HEAPF64[at + 5 + 2 * i], HEAPF64[at + 6 + 2 * i]]);

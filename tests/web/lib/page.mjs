@@ -180,9 +180,11 @@ export class EditorPage {
   }
 
   // The drawing area's top-left corner in the page, which a resize keeps.
+  // Read in one script (as the page's other reads here): through $eval's
+  // element handle Firefox's automation takes some 90 ms, before every frame.
   async locate() {
-    const box = await this.doc.$eval('#canvas', (canvas) => {
-      const r = canvas.getBoundingClientRect();
+    const box = await this.doc.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
       return {x: r.left, y: r.top, width: r.width, height: r.height};
     });
     // The device pixel the area starts on: the nearest edge, a half rounded
@@ -394,14 +396,14 @@ export class EditorPage {
   }
 
   menuOpen() {
-    return this.doc.$eval('#menu', (menu) => !menu.hidden);
+    return this.doc.evaluate(() => !document.getElementById('menu').hidden);
   }
 
   // Where item `index` of the open menu is, relative to the drawing area.
   async menuItem(index) {
     await waitUntil(() => this.menuOpen(), {what: 'the menu to open'});
-    const box = await this.doc.$$eval('#menu [role=menuitem]', (items, i) => {
-      const r = items[i].getBoundingClientRect();
+    const box = await this.doc.evaluate((i) => {
+      const r = document.querySelectorAll('#menu [role=menuitem]')[i].getBoundingClientRect();
       const canvas = document.getElementById('canvas').getBoundingClientRect();
       return {x: r.left + r.width / 2 - canvas.left, y: r.top + r.height / 2 - canvas.top};
     }, index);
