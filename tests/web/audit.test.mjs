@@ -1,7 +1,8 @@
 // Audits: Lighthouse in Debian's Chromium on the page and the embed page
 // (accessibility, best practices and SEO must be 100; performance is the
-// benchmark's), and axe-core, in Chromium and in WebKit, on the states
-// Lighthouse never sees: the menu open by mouse and by keyboard, the
+// benchmark's), and axe-core's WCAG 2.2 A and AA rules, in Chromium and in
+// WebKit, on the states Lighthouse never sees: the menu open by mouse, by
+// keyboard and from its button, the points list with its Move buttons, the
 // no-2D-canvas and missing-.wasm messages, the embed page, the page in
 // Arabic and a message in Russian, each in the light and the dark colour
 // scheme.
@@ -41,12 +42,30 @@ if (BROWSERS.includes('chromium')) describe('Lighthouse', () => {
   }
 });
 
-// axe's violations on the page as it stands, with their nodes, for a message.
+// A left click on an element, by the pointer, as a person clicks it.
+async function clickOn(e, selector) {
+  const at = await e.page.$eval(selector, (element) => {
+    const r = element.getBoundingClientRect();
+    return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
+  });
+  await e.page.mouse.move(at[0], at[1]);
+  await e.page.mouse.down();
+  await e.page.mouse.up();
+}
+
+// axe's violations on the page as it stands, with their nodes, for a
+// message: its rules of WCAG 2.0, 2.1 and 2.2 at A and AA (2.2's target size
+// among them) and its best practices. That the target-size rule ran is
+// checked, so that a rule left out cannot pass unseen.
+const AXE_TAGS = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'];
 async function axe(page) {
   await page.evaluate(AXE);  // through the protocol, which the page's policy does not govern
-  const violations = await page.evaluate(() => window.axe.run(document).then((r) => r.violations.map(
-      (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
-  return violations;
+  const result = await page.evaluate((tags) => window.axe.run(document, {runOnly: {type: 'tag', values: tags}}).then((r) => ({
+    violations: r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`),
+    ran: [...r.passes, ...r.violations, ...r.incomplete, ...r.inapplicable].map((rule) => rule.id),
+  })), AXE_TAGS);
+  assert.ok(result.ran.includes('target-size'), 'axe ran its WCAG 2.2 target-size rule');
+  return result.violations;
 }
 
 for (const name of ['chromium', 'webkit'].filter((engine) => BROWSERS.includes(engine))) describe(`axe-core in ${name}`, () => {
@@ -98,6 +117,26 @@ for (const name of ['chromium', 'webkit'].filter((engine) => BROWSERS.includes(e
       assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'On point 1 of 1, at 320, 240.');
       await waitUntil(() => e.page.$eval('#points-list', (list) => list.children.length === 1),
                       {what: 'the point listed (the list fills when its toggle event comes)'});
+      return e;
+    },
+    'the menu opened from its button': async (b) => {
+      const e = await EditorPage.open(b, urlOf(server));
+      await click(e, 'left', 100, 100);
+      await clickOn(e, '#menu-button');
+      await waitUntil(() => e.menuOpen(), {what: 'the menu'});
+      assert.equal(await e.page.$eval('#menu-button', (button) => button.getAttribute('aria-expanded')), 'true');
+      return e;
+    },
+    'the points list open with its Move buttons, one pressed': async (b) => {
+      const e = await EditorPage.open(b, urlOf(server));
+      await click(e, 'left', 100, 100);
+      await click(e, 'left', 200, 150);
+      await clickOn(e, '#points summary');
+      await waitUntil(() => e.page.$eval('#points-list', (list) => list.querySelectorAll('button').length === 2),
+                      {what: 'the Move buttons'});
+      await clickOn(e, '#points-list li:nth-child(2) button');
+      await waitUntil(() => e.page.$eval('#points-list li:nth-child(2) button', (button) => button.getAttribute('aria-pressed')
+        === 'true'), {what: 'point 2 picked up'});
       return e;
     },
     'the embed page with its points open': async (b) => {

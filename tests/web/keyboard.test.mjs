@@ -22,6 +22,9 @@ before(async () => {
 });
 after(() => server.close());
 
+// A list item's own words, without the object character that stands for
+// the button inside it.
+const itemText = (node) => node.text.replace(/\uFFFC/g, '').trim();
 // What the page shows a screen reader and a sighted keyboard user.
 const status = (e) => e.doc.$eval('#status', (s) => s.textContent);
 // The points section, opened as a reader opens it.
@@ -33,7 +36,7 @@ const pointsList = (e) => e.doc.evaluate(async () => {
     await opened;
   }
   return [document.getElementById('points-curve').textContent,
-          ...Array.from(document.querySelectorAll('#points-list li'), (item) => item.textContent)];
+          ...Array.from(document.querySelectorAll('#points-list li .point-line'), (item) => item.textContent)];
 });
 const marker = (e) => e.doc.evaluate(() => {
   const m = document.getElementById('pointer');
@@ -995,7 +998,7 @@ for (const name of BROWSERS) {
         await e.page.focus('#canvas');
         const nodes = await browser.accessibilityTree((tree) =>
           tree.some((node) => node.attributes['xml-roles'] === 'application' && node.focused) &&
-          tree.some((node) => node.role === 'list item' && node.text.trim() === 'Point 1: 150, 120'));
+          tree.some((node) => node.role === 'list item' && itemText(node) === 'Point 1: 150, 120'));
         const area = nodes.find((node) => node.attributes['xml-roles'] === 'application');
         assert.ok(area, 'the drawing area is an application');
         assert.equal(area.name, 'Drawing area');
@@ -1007,11 +1010,18 @@ for (const name of BROWSERS) {
         assert.equal(live.attributes.live, 'polite');
         assert.equal(live.text, 'Point 1 placed at 150, 120.');
         const items = [...nodes.entries()].filter(([, node]) => node.role === 'list item' &&
-                                                                  /^Point \d+: /.test(node.text.trim()));
-        assert.deepEqual(items.map(([, item]) => item.text.trim()), ['Point 1: 150, 120']);
+                                                                  /^Point \d+: /.test(itemText(node)));
+        assert.deepEqual(items.map(([, item]) => itemText(item)), ['Point 1: 150, 120']);
         const [at, item] = items[0];
         const parent = nodes.slice(0, at).reverse().find((node) => node.depth < item.depth);
         assert.equal(parent.role, 'list', 'the points as a list');
+        // Its Move button, inside the item, as a toggle that is not pressed.
+        const next = nodes.slice(at + 1);
+        const end = next.findIndex((node) => node.depth <= item.depth);
+        const inside = end < 0 ? next : next.slice(0, end);
+        const move = inside.find((node) => node.name === 'Move point 1');
+        assert.ok(move, `point 1's Move button in its item: ${JSON.stringify(inside.map((node) => [node.role, node.name]))}`);
+        assert.match(move.role, /toggle button|push button/);
         const summary = nodes.find((node) => node.attributes.tag === 'summary');
         assert.equal(summary?.name, 'Points');
         t.diagnostic(`${area.role} (xml-roles application) "${area.name}": ${area.description}`);

@@ -175,6 +175,7 @@ for (const name of BROWSERS) {
             heading: [document.querySelector('h1').textContent, document.querySelector('h2').textContent],
             label: document.getElementById('canvas').getAttribute('aria-label'),
             grip: document.getElementById('grip').getAttribute('aria-label'),
+            menuButton: document.getElementById('menu-button').getAttribute('aria-label'),
             title: [document.getElementById('title').lang, document.title],
           }));
           assert.equal(page.dir, dir);
@@ -182,6 +183,7 @@ for (const name of BROWSERS) {
           assert.deepEqual(page.heading, [words['help.title'], words['help.keyboard']]);
           assert.equal(page.label, words['canvas.label']);
           assert.equal(page.grip, words['grip.label']);
+          assert.equal(page.menuButton, words['menuButton.label']);
           assert.deepEqual(page.title, ['en', 'Hermite(24681357,Tovan)'], 'the title stays the editor\'s');
           assert.deepEqual(e.console, [], 'nothing in the console');
           assert.deepEqual(e.errors, [], 'nothing thrown');
@@ -206,13 +208,17 @@ for (const name of BROWSERS) {
             });
             const shown = await e.doc.evaluate(() => ({
               summary: document.getElementById('points-curve').textContent,
-              items: [...document.querySelectorAll('#points-list li')].map((item) => item.textContent),
+              items: [...document.querySelectorAll('#points-list li .point-line')].map((item) => item.textContent),
+              moves: [...document.querySelectorAll('#points-list li button')].map((button) => button.textContent),
               english: [...document.querySelectorAll('#status [lang="en"]')].map((word) => word.textContent),
             }));
             assert.ok(!/[{}]/.test(shown.summary + shown.items.join('')), `no placeholder is left after ${what}`);
             const items = [];
             for (const [i, [x, y]] of points.entries()) items.push(await expected(e.doc, tag, words['list.item'], {n: i + 1, x, y}));
             assert.deepEqual(shown.items, items, `the points list after ${what}`);
+            const moves = [];
+            for (const i of points.keys()) moves.push(await expected(e.doc, tag, words['list.move'], {n: i + 1}));
+            assert.deepEqual(shown.moves, moves, `each point's Move button after ${what}`);
             return shown;
           };
           const summary = async (curve) => expected(e.doc, tag, words['list.summary'], {

@@ -472,7 +472,22 @@ for (const name of BROWSERS) {
                    ['the embed page', 'embed.html', {width: 480, height: 360}]];
     for (const [what, file, size] of VIEWS) {
       test(`every control is a target of 24 x 24 CSS pixels or more: ${what}`, async (t) => {
-        const e = await open(file, null, size);
+        // Firefox's overlay scrollbar takes the pointer over the view's
+        // right 12 pixels, and gives the page no room for it (a desktop
+        // window as narrow as a phone; a phone's Firefox overlays nothing
+        // that takes the pointer): the narrow view is measured with the
+        // scrollbars that take their room, as the page then keeps clear of them.
+        const narrowFirefox = name === 'firefox' && size.width < 500;
+        const own = narrowFirefox ? await launch(name, {scrollbars: true}) : null;
+        const e = own ? await EditorPage.open(own, `${urlOf(server)}${file}`, size) : await open(file, null, size);
+        if (own) {
+          editor = e;
+          const close = e.close.bind(e);
+          e.close = async () => {
+            await close();
+            await own.close();
+          };
+        }
         const lang = new URL(`http://x/${file}`).searchParams.get('lang');
         if (lang) await waitUntil(() => e.doc.evaluate((l) => document.documentElement.lang === l, lang), {what: lang});
         await click(e, 'left', 50, 50);
