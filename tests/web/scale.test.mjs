@@ -89,14 +89,16 @@ function blended(frame) {
 // Four points, the curve, and the pointer over one of them. Each click
 // waits for the status line to say it placed a point; which unit it names
 // is the differential's and the zoom test's to check (Firefox's automation
-// reaches whole CSS pixels only).
+// reaches whole CSS pixels only). The page is read with one script each
+// time: through $eval's element handle Firefox's automation takes ~90 ms.
 async function drawScene(e) {
   const points = [[100, 100], [300, 150], [200, 300], [450, 250]];
   for (let k = 0; k < points.length; ++k) {
     await e.move(...points[k]);
     await e.press('left');
     await e.release('left');
-    await waitUntil(() => e.doc.$eval('#status', (s, n) => s.textContent.startsWith(`Point ${n} placed`), k + 1),
+    await waitUntil(() => e.doc.evaluate((n) => document.getElementById('status').textContent.startsWith(`Point ${n} placed`),
+                                         k + 1),
                     {what: `point ${k + 1} placed`});
   }
   await e.pointAtMenuItem(0, 500, 60);
@@ -157,11 +159,17 @@ const observers = (e) => e.doc.evaluate(() => {
                   refused: seen.refused};
 });
 
+// The drawing buffer's size.
+const bufferSize = (e) => e.doc.evaluate(() => {
+  const canvas = document.getElementById('canvas');
+  return [canvas.width, canvas.height];
+});
+
 // The drawing buffer against the device pixels the canvas covers, as the
 // page works them out, and the frame as shown.
 async function measure(e) {
   const frame = await e.settledFrame();
-  const buffer = await e.doc.$eval('#canvas', (c) => [c.width, c.height]);
+  const buffer = await bufferSize(e);
   return {frame, buffer, blended: blended(frame)};
 }
 
@@ -371,7 +379,7 @@ for (const name of BROWSERS.filter((engine) => engine === 'chromium')) {
     const browser = await launch(name, {scale: 1.1});
     try {
       const e = await EditorPage.open(browser, urlOf(server), {width: 760, height: 620});
-      assert.deepEqual(await e.doc.$eval('#canvas', (c) => [c.width, c.height]), [704, 528]);
+      assert.deepEqual(await bufferSize(e), [704, 528]);
       // The marker is placed from the device pixel the area starts on, off
       // its box by a fraction: its moves from the centre (320, 240) count.
       const marker = () => e.doc.$eval('#pointer', (m) => [parseFloat(m.style.left), parseFloat(m.style.top)]);
@@ -411,7 +419,7 @@ for (const name of BROWSERS) {
       await e.key('ArrowUp');
       await e.page.focus('#canvas');
       await e.settledFrame();
-      const buffer = await e.doc.$eval('#canvas', (c) => [c.width, c.height]);
+      const buffer = await bufferSize(e);
       const counted = await e.doc.evaluate(async () => {
         const canvas = document.getElementById('canvas');
         const frame = document.getElementById('window');

@@ -31,31 +31,51 @@ export function decodePng(buffer) {
     at += 12 + length;
   }
   const raw = inflateSync(Buffer.concat(data));
+  // Each row unfiltered in a loop of its own filter type: a frame at a high
+  // scale has millions of bytes, read back many times a test.
   const stride = width * channels;
   const pixels = Buffer.alloc(width * height * channels);
   for (let y = 0; y < height; ++y) {
     const filter = raw[y * (stride + 1)];
-    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const line = y * (stride + 1) + 1;
     const out = y * stride;
-    for (let i = 0; i < stride; ++i) {
-      const left = i >= channels ? pixels[out + i - channels] : 0;
-      const up = y > 0 ? pixels[out - stride + i] : 0;
-      const upLeft = y > 0 && i >= channels ? pixels[out - stride + i - channels] : 0;
-      let predictor = 0;
-      if (filter === 1) predictor = left;
-      else if (filter === 2) predictor = up;
-      else if (filter === 3) predictor = (left + up) >> 1;
-      else if (filter === 4) {
+    const above = out - stride;
+    if (filter === 0) {
+      raw.copy(pixels, out, line, line + stride);
+    } else if (filter === 1) {
+      for (let i = 0; i < stride; ++i) {
+        pixels[out + i] = (raw[line + i] + (i >= channels ? pixels[out + i - channels] : 0)) & 0xff;
+      }
+    } else if (filter === 2) {
+      if (y === 0) raw.copy(pixels, out, line, line + stride);
+      else for (let i = 0; i < stride; ++i) pixels[out + i] = (raw[line + i] + pixels[above + i]) & 0xff;
+    } else if (filter === 3) {
+      for (let i = 0; i < stride; ++i) {
+        const left = i >= channels ? pixels[out + i - channels] : 0;
+        const up = y > 0 ? pixels[above + i] : 0;
+        pixels[out + i] = (raw[line + i] + ((left + up) >> 1)) & 0xff;
+      }
+    } else if (filter === 4) {
+      for (let i = 0; i < stride; ++i) {
+        const left = i >= channels ? pixels[out + i - channels] : 0;
+        const up = y > 0 ? pixels[above + i] : 0;
+        const upLeft = y > 0 && i >= channels ? pixels[above + i - channels] : 0;
         const p = left + up - upLeft;
         const pa = Math.abs(p - left);
         const pb = Math.abs(p - up);
         const pc = Math.abs(p - upLeft);
-        predictor = pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft;
+        pixels[out + i] = (raw[line + i] + (pa <= pb && pa <= pc ? left : pb <= pc ? up : upLeft)) & 0xff;
       }
-      pixels[out + i] = (line[i] + predictor) & 0xff;
+    } else {
+      throw new Error(`unsupported PNG: filter type ${filter} on row ${y}`);
     }
   }
+  if (channels === 3) return {width, height, rgb: pixels};
   const rgb = Buffer.alloc(width * height * 3);
-  for (let i = 0; i < width * height; ++i) pixels.copy(rgb, i * 3, i * channels, i * channels + 3);
+  for (let i = 0, j = 0; j < rgb.length; i += 4, j += 3) {
+    rgb[j] = pixels[i];
+    rgb[j + 1] = pixels[i + 1];
+    rgb[j + 2] = pixels[i + 2];
+  }
   return {width, height, rgb};
 }
