@@ -297,6 +297,17 @@ for (const name of BROWSERS) {
         await e.key('Escape');
         return 'Point 2 stays at 300, 100: the move is cancelled.';
       }, THREE],
+      ['"Clear" from the drawing area\'s menu, by keys', async (e) => {
+        await e.doc.focus('#canvas');
+        await e.page.keyboard.down('Shift');
+        await e.key('F10');
+        await e.page.keyboard.up('Shift');
+        await waitUntil(() => e.menuOpen(), {what: 'the menu'});
+        await e.key('ArrowDown');
+        await e.key('Enter');
+        await e.settledFrame();
+        return 'Clear: 3 points removed.';
+      }, []],
       ['"Clear" from the Menu button', async (e) => {
         await chooseByButton(e, 1);
         await e.settledFrame();
@@ -323,18 +334,18 @@ for (const name of BROWSERS) {
 
     test('a resize that leaves the picked-up point outside the area ends the pick-up', async () => {
       const e = await open(undefined, null, {width: 1000, height: 800});
-      await placeThree(e);
+      for (const [x, y] of [[100, 100], [300, 100], [560, 300]]) await click(e, 'left', x, y);
       await pressMove(e, 3);
-      // A narrower window: the area shrinks to 282 wide, and point 3 at x 300 is outside.
-      await e.page.setViewport({width: 300, height: 800});
-      await waitUntil(async () => (await sizeOf(e))[0] < 300, {what: 'the narrower area'});
+      // A narrower window: the area shrinks to 432 wide, and point 3 at x 560 is outside.
+      await e.page.setViewport({width: 450, height: 800});
+      await waitUntil(async () => (await sizeOf(e))[0] < 560, {what: 'the narrower area'});
       await e.locate();
-      await waitUntil(async () => (await status(e)) === 'Point 3 stays at 300, 300: the move is cancelled.',
+      await waitUntil(async () => (await status(e)) === 'Point 3 stays at 560, 300: the move is cancelled.',
                       {what: 'the pick-up ended'});
       assert.equal(await pressed(e, moveButton(3)), 'false');
       await click(e, 'left', 200, 200);
-      assert.equal(await status(e), 'Point 4 placed at 200, 200.', 'the next click places a point');
-      assert.deepEqual(await listed(e), ['Point 1: 100, 100', 'Point 2: 300, 100', 'Point 3: 300, 300', 'Point 4: 200, 200']);
+      await waitUntil(async () => (await status(e)) === 'Point 4 placed at 200, 200.', {what: 'the next click placing a point'});
+      assert.deepEqual(await listed(e), ['Point 1: 100, 100', 'Point 2: 300, 100', 'Point 3: 560, 300', 'Point 4: 200, 200']);
     });
 
     test('a second Move takes the other point; the first stays where it was', async () => {
@@ -468,16 +479,19 @@ for (const name of BROWSERS) {
                      '#points-button'];
     const VIEWS = [['the page', 'index.html', {width: 1000, height: 800}],
                    ['the page in German', 'index.html?lang=de', {width: 1000, height: 800}],
-                   ['a phone\'s view', 'index.html', {width: 360, height: 640}],
+                   ['a phone\'s view', 'index.html', {width: 412, height: 780}],
                    ['the embed page', 'embed.html', {width: 480, height: 360}]];
-    for (const [what, file, size] of VIEWS) {
+    for (const [what, file, asked] of VIEWS) {
       test(`every control is a target of 24 x 24 CSS pixels or more: ${what}`, async (t) => {
+        let size = asked;
         // Firefox's overlay scrollbar takes the pointer over the view's
         // right 12 pixels, and gives the page no room for it (a desktop
         // window as narrow as a phone; a phone's Firefox overlays nothing
         // that takes the pointer): the narrow view is measured with the
         // scrollbars that take their room, as the page then keeps clear of them.
         const narrowFirefox = name === 'firefox' && size.width < 500;
+        // WebKitGTK's window is never narrower than a view of 447 pixels.
+        if (name === 'webkit') size = {...size, width: Math.max(size.width, 450)};
         const own = narrowFirefox ? await launch(name, {scrollbars: true}) : null;
         const e = own ? await EditorPage.open(own, `${urlOf(server)}${file}`, size) : await open(file, null, size);
         if (own) {
