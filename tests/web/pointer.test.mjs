@@ -454,6 +454,65 @@ for (const name of BROWSERS) {
       await waitUntil(async () => (await sizeOf(e))[1] === height - 80, {what: 'the area 10 pixels higher'});
     });
 
+    test('the Menu button: its keys focus the first item, Escape and the button again close it, the focus back on it',
+         async () => {
+      const e = await open();
+      await click(e, 'left', 100, 100);
+      const focused = () => e.doc.evaluate(() => document.activeElement && (document.activeElement.id ||
+                                                                             document.activeElement.textContent));
+      const expanded = () => e.doc.$eval('#menu-button', (b) => b.getAttribute('aria-expanded'));
+      await e.doc.focus('#menu-button');
+      await e.key('Enter');
+      await waitUntil(() => e.menuOpen(), {what: 'the menu opened by Enter'});
+      assert.equal(await focused(), 'Hermite', 'Enter: the focus on the first item');
+      assert.equal(await expanded(), 'true');
+      await e.key('Escape');
+      await waitUntil(async () => !(await e.menuOpen()), {what: 'the menu closed by Escape'});
+      assert.equal(await focused(), 'menu-button', 'the focus back on the button');
+      assert.equal(await expanded(), 'false');
+      // By the pointer: the menu has the focus; the button again closes it.
+      await clickOn(e, '#menu-button');
+      await waitUntil(() => e.menuOpen(), {what: 'the menu opened by a click'});
+      assert.equal(await focused(), 'menu');
+      const box = await e.doc.evaluate(() => {
+        const menu = document.getElementById('menu').getBoundingClientRect();
+        const button = document.getElementById('menu-button').getBoundingClientRect();
+        return {right: [menu.right, button.right], top: [menu.top, button.bottom]};
+      });
+      assert.ok(Math.abs(box.right[0] - box.right[1]) < 1 && Math.abs(box.top[0] - box.top[1]) < 1,
+                `under the button, their right edges together: ${JSON.stringify(box)}`);
+      await clickOn(e, '#menu-button');
+      await waitUntil(async () => !(await e.menuOpen()), {what: 'the menu closed by its button'});
+      assert.equal(await focused(), 'menu-button');
+      assert.equal(await e.title(), '100 100', 'the button titles nothing');
+      // Space on it, then Tab on: the menu closes and the focus goes on.
+      await e.key(' ');
+      await waitUntil(() => e.menuOpen(), {what: 'the menu opened by Space'});
+      await e.key('Tab');
+      await waitUntil(async () => !(await e.menuOpen()), {what: 'the menu closed by Tab'});
+      assert.notEqual(await focused(), 'Hermite');
+    });
+
+    test('the embed page: the Points button shows the list, and a Move gives the drawing area the focus', async () => {
+      const e = await open('embed.html', {width: 640, height: 480 + 26});
+      await click(e, 'left', 100, 100);
+      await click(e, 'left', 300, 400);
+      const covers = () => e.doc.evaluate(() => {
+        const list = document.getElementById('points').getBoundingClientRect();
+        const canvas = document.getElementById('canvas').getBoundingClientRect();
+        return list.top < canvas.bottom;
+      });
+      assert.equal(await covers(), false, 'the list out of the way');
+      await pressMove(e, 2);
+      assert.equal(await e.doc.evaluate(() => document.activeElement.id), 'canvas');
+      await waitUntil(async () => !(await covers()), {what: 'the list giving way'});
+      // Its place under the list is free to click.
+      await clickIn(e, 350, 450);
+      await e.waitTitle('350 450');
+      await waitUntil(async () => (await status(e)) === 'Point 2 dropped at 350, 450.', {what: 'point 2 dropped'});
+      assert.equal(await e.doc.evaluate(() => document.getElementById('pointer').hidden), true, 'no keyboard ring');
+    });
+
     test('taps: a Move and a tap put the point down', {skip: name === 'webkit' && WEBKIT_CANNOT.touch}, async () => {
       const e = await open(undefined, null, {hasTouch: true});
       for (const [x, y] of THREE) {
