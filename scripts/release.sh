@@ -36,7 +36,7 @@ take_or_build() {
     if $TESTED && still_proved "$name"; then
         echo "Taking $what as the tests built and proved it, unchanged since ($PROOFS_DIR/$name.sha256)"
     else
-        ! $TESTED || echo "No proved $what to take: building it"
+        ! $TESTED || echo "Building $what: no record that the tests proved it as it is ($PROOFS_DIR/$name.sha256)"
         "$@"
     fi
 }
