@@ -11,7 +11,8 @@
 // - upright quads are boxes (the editor draws no other polygon);
 // - lines of width 1 are thin parallelograms whose ends are moved by the
 //   diamond-exit rule, each segment of a strip on its own; a line leaving
-//   the view volume is cut only at a guard band twice its size;
+//   the view volume is cut only at a guard band twice its size, and one
+//   32768 pixels long or more is dropped;
 // - points are squares of the size rounded to whole pixels;
 // - in a 64 x 64 tile that no line touches, boxes take
 //   their colour on an 8-bit fixed-point path, known only once the frame
@@ -418,6 +419,12 @@ void rasterLine(Context& c, Vertex a, Vertex b) {
         } else if (nonNegative(-y2diff) == nonNegative(dy)) {
             drawEnd = true;
         } else {
+            // Never 0 here, so whether 0 would draw the end is moot (unlike
+            // the y-major end's, 0 where a vertical line ends on a whole x):
+            // with the end above the start (dy >= 0) this branch has it
+            // below its row's middle, fractionOf(b.y) > 0.5, while
+            // x2diff * dydx >= -0.5; with the end below, fractionOf(b.y) > 0
+            // and x2diff * dydx >= 0, x2diff having dydx's sign or being 0.
             const float cross = fractionOf(b.y) + x2diff * dydx;
             drawEnd = cross < 1.0f && cross > 0.0f;
         }
@@ -521,6 +528,16 @@ void rasterLine(Context& c, Vertex a, Vertex b) {
         if (x[i] > maxX) maxX = x[i];
         if (y[i] < minY) minY = y[i];
         if (y[i] > maxY) maxY = y[i];
+    }
+    // At 32768 pixels long or more, either way (2^23 in the fixed point,
+    // whose edge steps 256 times that overflow 32 bits), Mesa draws nothing
+    // of a line along an axis and fills stretches of its tiles for a slanted
+    // one; the line is dropped here, whatever its slope. Only an image
+    // 16384 pixels across has a guard band that long, and only a line cut
+    // at both of its ends reaches it.
+    constexpr int LONGEST = 32768 * FIXED_ONE;
+    if (maxX - minX >= LONGEST || maxY - minY >= LONGEST) {
+        return;
     }
     const Plane planes[4] = {makePlane(x[0], y[0], x[1], y[1]), makePlane(x[1], y[1], x[2], y[2]),
                              makePlane(x[2], y[2], x[3], y[3]), makePlane(x[3], y[3], x[0], y[0])};
@@ -759,17 +776,18 @@ void flush(Context& context) {
 }
 
 void viewport(Context& context, double x, double y, double width, double height) {
-    context.viewportBox[0] = static_cast<float>(x);
-    context.viewportBox[1] = static_cast<float>(y);
-    context.viewportBox[2] = static_cast<float>(width);
-    if (context.viewportBox[0] != static_cast<float>(x) || context.viewportBox[1] != static_cast<float>(y) ||
-        context.viewportBox[2] != static_cast<float>(width) || context.viewportBox[3] != static_cast<float>(height)) {
+    const float box[4] = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
+                          static_cast<float>(height)};
+    // GL draws its pending vertices on any change of the box, and on none
+    // when the box stays the same.
+    bool changed = false;
+    for (int i = 0; i < 4; ++i) {
+        changed = changed || box[i] != context.viewportBox[i];
+        context.viewportBox[i] = box[i];
+    }
+    if (changed) {
         resetVertices(context);
     }
-    context.viewportBox[0] = static_cast<float>(x);
-    context.viewportBox[1] = static_cast<float>(y);
-    context.viewportBox[2] = static_cast<float>(width);
-    context.viewportBox[3] = static_cast<float>(height);
     placeViewport(context);
 }
 
