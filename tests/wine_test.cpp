@@ -87,6 +87,11 @@ TEST_F(WindowsEditor, PressesPlacePointsAndEveryButtonEventTitlesItsPosition) {
 TEST_F(WindowsEditor, HoverHighlightsAndADragMovesThePoint) {
     EditorWindow& e = *editor_;
     e.click(LEFT, 200, 200);
+    // Under Wine on a loaded machine, a move made right after the click
+    // sometimes never highlighted the point, nor did a second move (4 runs
+    // in 8 under load); once the click's frames are shown, the hover
+    // highlights it (24 runs in 24).
+    e.settled();
     e.moveTo(205, 207);
     ASSERT_TRUE(e.waitForFrame([](const PixelImage& f) { return greySquareAround(f, 200, 200); }));
     e.press(LEFT, 205, 207);
