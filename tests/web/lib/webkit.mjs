@@ -64,7 +64,73 @@ async function freePort() {
   return port;
 }
 
-const xdotool = async (...args) => (await run('xdotool', args.map(String))).stdout.trim();
+// X input through one xdotool that reads its commands from its standard
+// input ("xdotool -"), each followed by getmouselocation, whose answer, a
+// round trip to the X server, says that the server has taken what came
+// before: starting an xdotool for every key and move took some 50 ms of
+// WebKit's 75 ms per key. The commands that find, raise or focus windows
+// still start one each: in a script, a window found would become the one
+// that later keys are sent to, as events of another kind.
+const INPUT = new Set(['mousemove', 'mousedown', 'mouseup', 'click', 'key', 'keydown', 'keyup', 'getmouselocation']);
+let input = null;
+
+function inputProcess() {
+  if (input && !input.ended) return input;
+  const child = spawn('xdotool', ['-'], {stdio: ['pipe', 'pipe', 'ignore']});
+  const self = {child, ended: false, lines: [], waiting: null, queue: Promise.resolve()};
+  const end = (why) => {
+    self.ended = true;
+    if (self.waiting) self.waiting.fail(new Error(`xdotool ended: ${why}`));
+  };
+  child.on('exit', (code, signal) => end(signal || code));
+  child.on('error', (error) => end(error.message));
+  child.stdin.on('error', () => {});
+  let partial = '';
+  child.stdout.setEncoding('utf8');
+  child.stdout.on('data', (text) => {
+    const lines = (partial + text).split('\n');
+    partial = lines.pop();
+    self.lines.push(...lines);
+    if (self.waiting && self.lines.length >= self.waiting.count) self.waiting.done(self.lines.splice(0, self.waiting.count));
+  });
+  // Idle, it keeps no test process alive; it ends with its standard input.
+  child.unref();
+  child.stdout.unref();
+  child.stdin.unref();
+  return (input = self);
+}
+
+function xdotoolInput(args) {
+  const self = inputProcess();
+  const command = args.join(' ');
+  const answer = () => new Promise((done, fail) => {
+    const count = args[0] === 'getmouselocation' ? 2 : 1;
+    const late = setTimeout(() => {
+      self.child.kill();
+      fail(new Error(`xdotool did not answer within 30 s after: ${command}`));
+    }, 30000);
+    self.waiting = {count, done: (lines) => { clearTimeout(late); done(lines); },
+                    fail: (error) => { clearTimeout(late); fail(error); }};
+    self.child.stdout.ref();
+    self.child.stdin.write(`${command}\ngetmouselocation\n`);
+  }).finally(() => {
+    self.waiting = null;
+    self.child.stdout.unref();
+  });
+  const next = self.queue.then(answer);
+  self.queue = next.catch(() => {});
+  return next.then((lines) => {
+    const ack = lines.pop();
+    if (!/^x:-?\d+ y:-?\d+ /.test(ack)) throw new Error(`xdotool answered "${ack}" after: ${command}`);
+    return lines.join('\n').trim();
+  });
+}
+
+const xdotool = async (...args) => {
+  args = args.map(String);
+  if (INPUT.has(args[0]) && args.every((arg) => /^[-\w.]+$/.test(arg))) return xdotoolInput(args);
+  return (await run('xdotool', args)).stdout.trim();
+};
 
 const BUTTONS = {left: 1, middle: 2, right: 3};
 
