@@ -982,7 +982,16 @@ for (const name of BROWSERS) {
         assert.equal(text(live), 'Point 1 placed at 150, 120.');
         const list = nodes.find((node) => node.role?.value === 'list');
         assert.ok(list, 'the points as a list');
-        assert.equal(text(list), 'Point 1: 150, 120');
+        // Its item's words, and beside them point 1's Move button, a toggle not pressed.
+        const words = (node) => (node.childIds || []).map((id) => byId.get(id)).filter(Boolean)
+          .map((child) => (child.role?.value === 'StaticText' ? child.name?.value
+            : child.role?.value === 'button' ? '' : words(child))).join('');
+        assert.equal(words(list), 'Point 1: 150, 120');
+        const inside = (node) => (node.childIds || []).map((id) => byId.get(id)).filter(Boolean)
+          .flatMap((child) => [child, ...inside(child)]);
+        const move = inside(list).find((node) => node.role?.value === 'button');
+        assert.equal(move?.name?.value, 'Move point 1');
+        assert.equal(property(move, 'pressed'), 'false');
         const summary = nodes.find((node) => node.role?.value === 'DisclosureTriangle');
         assert.equal(summary?.name?.value, 'Points');
         t.diagnostic(`application "${area.name.value}": ${area.description.value}`);
