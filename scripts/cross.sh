@@ -23,9 +23,6 @@ for argument in "$@"; do
     esac
 done
 [ "${#ARCHES[@]}" -gt 0 ] || ARCHES=(arm64 armhf)
-for arch in "${ARCHES[@]}"; do
-    forget_proof "cross-$arch"
-done
 
 declare -A QEMU=([arm64]=qemu-aarch64 [armhf]=qemu-arm)
 # Line pixels a frame may be drawn one row off: on armhf Mesa rounds a curve
@@ -45,6 +42,11 @@ for arch in "${ARCHES[@]}"; do
     cross_packages+=("crossbuild-essential-$arch")
 done
 ensure_packages "${cross_packages[@]}"
+# After the packages: a run that stops for want of them (the scripts'
+# own test runs each script so) builds nothing, and leaves the records as they were.
+for arch in "${ARCHES[@]}"; do
+    forget_proof "cross-$arch"
+done
 
 # build/<arch>/sysroot: every package of the closure unpacked together, to
 # compile, link and run against; build/<arch>/trees/<package>: each one

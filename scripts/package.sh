@@ -11,9 +11,11 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 parse_build_only "$@"
-forget_proof package
 
 ensure_packages "${EDITOR_PACKAGES[@]}" dpkg-dev librsvg2-bin
+# After the packages: a run that stops for want of them (the scripts'
+# own test runs each script so) builds nothing, and leaves the record as it was.
+forget_proof package
 rm -f build/package/hermite-editor_*.deb
 cmake --preset package >/dev/null
 cmake --build --preset package -j"$(nproc)"

@@ -18,9 +18,11 @@ if [ "${1:-}" = --serve ]; then
     shift
 fi
 parse_build_only "$@"
-forget_proof web
 
 ensure_packages cmake make emscripten nodejs librsvg2-bin
+# After the packages: a run that stops for want of them (the scripts'
+# own test runs each script so) builds nothing, and leaves the record as it was.
+forget_proof web
 # Debian's emcc wants Debian's python and node modules, whatever else is
 # first on the PATH.
 export EMSDK_PYTHON=/usr/bin/python3 NODE_PATH=/usr/share/nodejs

@@ -12,7 +12,6 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 parse_build_only "$@"
-forget_proof windows
 
 WINDOWS_DIR=$PWD/build/windows
 DEPS_DIR=$WINDOWS_DIR/deps
@@ -23,6 +22,9 @@ stage() {
 }
 
 ensure_packages cmake make g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 dpkg-dev librsvg2-bin icoutils wixl
+# After the packages: a run that stops for want of them (the scripts'
+# own test runs each script so) builds nothing, and leaves the record as it was.
+forget_proof windows
 
 # freeglut's source through a private apt configuration under
 # build/windows/apt: the machine's own Debian sources as deb-src entries, so
