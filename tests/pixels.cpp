@@ -25,24 +25,31 @@ unsigned char channel(unsigned long pixel, unsigned long mask) {
 }  // namespace
 
 PixelImage PixelImage::grab(Display* display, Window window) {
-    XSync(display, False);
-    PixelImage image;
     XWindowAttributes attributes;
     if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return PixelImage();
+    }
+    return grab(display, window, 0, 0, attributes.width, attributes.height);
+}
+
+PixelImage PixelImage::grab(Display* display, Window window, int x, int y, int width, int height) {
+    XSync(display, False);
+    PixelImage image;
+    if (width <= 0 || height <= 0) {
         return image;
     }
-    XImage* pixels = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                               static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    XImage* pixels = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                               AllPlanes, ZPixmap);
     if (pixels == nullptr) {
         return image;
     }
-    image.width_ = attributes.width;
-    image.height_ = attributes.height;
-    image.rgb_.resize(static_cast<size_t>(image.width_) * image.height_ * 3);
-    for (int y = 0; y < image.height_; ++y) {
-        for (int x = 0; x < image.width_; ++x) {
-            const unsigned long pixel = XGetPixel(pixels, x, y);
-            unsigned char* out = &image.rgb_[(static_cast<size_t>(y) * image.width_ + x) * 3];
+    image.width_ = width;
+    image.height_ = height;
+    image.rgb_.resize(static_cast<size_t>(width) * height * 3);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const unsigned long pixel = XGetPixel(pixels, column, row);
+            unsigned char* out = &image.rgb_[(static_cast<size_t>(row) * width + column) * 3];
             out[0] = channel(pixel, pixels->red_mask);
             out[1] = channel(pixel, pixels->green_mask);
             out[2] = channel(pixel, pixels->blue_mask);
@@ -95,7 +102,11 @@ bool PixelImage::save(const char* path) const {
     if (file == nullptr) {
         return false;
     }
-    std::fprintf(file, "P6\n%d %d\n255\n", width_, height_);
-    const bool written = std::fwrite(rgb_.data(), 1, rgb_.size(), file) == rgb_.size();
+    const bool written = write(file);
     return std::fclose(file) == 0 && written;
+}
+
+bool PixelImage::write(std::FILE* file) const {
+    return std::fprintf(file, "P6\n%d %d\n255\n", width_, height_) > 0 &&
+           std::fwrite(rgb_.data(), 1, rgb_.size(), file) == rgb_.size() && std::fflush(file) == 0;
 }

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdio>
 #include <vector>
 
 struct Rgb {
@@ -24,6 +25,9 @@ bool sameColour(Rgb a, Rgb b);
 class PixelImage {
 public:
     static PixelImage grab(Display* display, Window window);
+    // The part of the window in the box, which must lie inside it; an empty
+    // image where it does not.
+    static PixelImage grab(Display* display, Window window, int x, int y, int width, int height);
     int width() const { return width_; }
     int height() const { return height_; }
     // Outside the image: (-1, -1, -1), which matches no colour.
@@ -38,6 +42,7 @@ public:
     int differingPixels(const PixelImage& other) const;
     // Writes a binary PPM, for looking at a failure or making a screenshot.
     bool save(const char* path) const;
+    bool write(std::FILE* file) const;
 
 private:
     int width_ = 0;

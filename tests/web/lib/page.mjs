@@ -7,6 +7,7 @@ import {execFile} from 'node:child_process';
 import {createServer} from 'node:http';
 import {promisify} from 'node:util';
 import {decodePng} from './png.mjs';
+import {grabScreen} from './x-screen.mjs';
 
 const run = promisify(execFile);
 const X_BUTTONS = {left: 1, middle: 2, right: 3};
@@ -350,16 +351,17 @@ export class EditorPage {
     // shows it): elsewhere the capture's rounding of a clip in single
     // precision can take in a row more (86.99999 rounded down).
     if (this.emulated || (s === 1 && [box.x, box.y, box.width, box.height].every(Number.isInteger))) {
-      const png = await this.page.screenshot({
+      const shot = await this.page.screenshot({
         type: 'png', clip: {x: box.x, y: box.y, width: box.width, height: box.height}, captureBeyondViewport: false,
       });
-      return decodePng(Buffer.from(png));
+      return this.engine === 'webkit' ? shot : decodePng(Buffer.from(shot));
     }
     // The whole view, unclipped (WebKit's screenshots take the view as a clip).
     const size = await this.page.evaluate(() => [window.innerWidth, window.innerHeight]);
-    const all = decodePng(Buffer.from(await this.page.screenshot(this.engine === 'webkit'
-      ? {type: 'png', clip: {x: 0, y: 0, width: size[0], height: size[1]}}
-      : {type: 'png', captureBeyondViewport: false})));
+    // WebKit's are read from the screen, already pixels.
+    const all = this.engine === 'webkit'
+      ? await this.page.screenshot({type: 'png', clip: {x: 0, y: 0, width: size[0], height: size[1]}})
+      : decodePng(Buffer.from(await this.page.screenshot({type: 'png', captureBeyondViewport: false})));
     const left = box.deviceX;
     const top = box.deviceY;
     const width = Math.min(left + Math.round(edges[2] - edges[0]), all.width) - left;
@@ -381,9 +383,7 @@ export class EditorPage {
     const [width, height] = [Math.round((box.x + box.width) * s) - Math.round(box.x * s),
                              Math.round((box.y + box.height) * s) - Math.round(box.y * s)];
     await this.doc.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-    const {stdout} = await run('import', ['-window', 'root', '-crop', `${width}x${height}+${x}+${y}`, '+repage', 'PNG24:-'],
-                               {encoding: 'buffer', maxBuffer: 64 << 20});
-    return decodePng(stdout);
+    return grabScreen(x, y, width, height);
   }
 
   async waitFrame(check, what = 'the expected frame') {

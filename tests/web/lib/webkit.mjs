@@ -28,6 +28,7 @@ import {createServer} from 'node:net';
 import {join} from 'node:path';
 import {promisify} from 'node:util';
 import {waitUntil} from './page.mjs';
+import {grabScreen} from './x-screen.mjs';
 
 const run = promisify(execFile);
 
@@ -436,7 +437,8 @@ export class WebKitPage extends Document {
     });
   }
 
-  // The part of the page in `clip` (CSS pixels), as the screen shows it.
+  // The part of the page in `clip` (CSS pixels), as the screen shows it:
+  // its pixels ({width, height, rgb}), not an encoded image.
   async screenshot({clip}) {
     // Once the page has drawn what was asked of it, and WebKit has put it
     // on the screen.
@@ -444,10 +446,9 @@ export class WebKitPage extends Document {
       const next = window.__hermiteWatch ? window.__hermiteWatch.frame : requestAnimationFrame;
       next(() => next(done));
     }));
-    const box = [clip.width * this.scale, clip.height * this.scale, this.view.x + clip.x * this.scale,
-                 this.view.y + clip.y * this.scale].map(Math.round);
-    const grab = async () => (await run('import', ['-window', 'root', '-crop', `${box[0]}x${box[1]}+${box[2]}+${box[3]}`,
-                                                   '+repage', 'PNG24:-'], {encoding: 'buffer', maxBuffer: 64 << 20})).stdout;
+    const box = [this.view.x + clip.x * this.scale, this.view.y + clip.y * this.scale, clip.width * this.scale,
+                 clip.height * this.scale].map(Math.round);
+    const grab = () => grabScreen(...box);
     // The screen shows the page's frame once another frame of the page's
     // own leaves it as it is.
     await frame();
@@ -455,7 +456,7 @@ export class WebKitPage extends Document {
     for (let tries = 0; tries < 20; ++tries) {
       await frame();
       const again = await grab();
-      if (again.equals(shown)) return again;
+      if (again.rgb.equals(shown.rgb)) return again;
       shown = again;
     }
     throw new Error('the screen never settled on a frame of the page');
