@@ -64,23 +64,46 @@ ensure_packages() {
         } >&2
         exit 1
     fi
-    local missing=()
+    missing_packages "$@" || return 0
+    # Scripts side by side (scripts/test.sh) install one at a time: apt
+    # refuses a second at once. What another one installed meanwhile is
+    # looked for again inside the lock.
+    local lock="${TMPDIR:-/tmp}/hermite-editor-packages.lock"
+    (
+        flock 9
+        missing_packages "$@" || exit 0
+        echo "Installing missing Debian packages: ${MISSING_PACKAGES[*]}"
+        local sudo=()
+        if [ "$(id -u)" -ne 0 ]; then
+            sudo=(sudo)
+        fi
+        "${sudo[@]}" apt-get update -q
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends \
+            -o DPkg::Lock::Timeout=600 "${MISSING_PACKAGES[@]}"
+    ) 9>>"$lock"
+}
+
+# Sets MISSING_PACKAGES to those named that are not installed; fails when
+# there are none.
+missing_packages() {
+    MISSING_PACKAGES=()
     local package
     for package in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$package")
+            MISSING_PACKAGES+=("$package")
         fi
     done
-    if [ "${#missing[@]}" -eq 0 ]; then
-        return 0
-    fi
-    echo "Installing missing Debian packages: ${missing[*]}"
-    local sudo=()
-    if [ "$(id -u)" -ne 0 ]; then
-        sudo=(sudo)
-    fi
-    "${sudo[@]}" apt-get update -q
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    [ "${#MISSING_PACKAGES[@]}" -gt 0 ]
+}
+
+# The plain build with its tests, which several scripts use (the Linux
+# build beside theirs, the tests' own tools), configured and built under a
+# lock: scripts side by side (scripts/test.sh) never regenerate or build
+# it at once.
+build_test_tree() {
+    mkdir -p build
+    flock build/.build.lock bash -c \
+        'cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null && cmake --build build -j"$(nproc)"'
 }
 
 # The packages the editor itself needs to build and run; the SVG renderer and

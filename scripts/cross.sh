@@ -109,8 +109,7 @@ if $BUILD_ONLY; then
 fi
 
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" qemu-user lintian binutils-multiarch desktop-file-utils
-cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
-cmake --build build -j"$(nproc)"
+build_test_tree
 use_test_display
 for arch in "${ARCHES[@]}"; do
     echo "== the $arch build under ${QEMU[$arch]}"

@@ -28,8 +28,7 @@ built_files package "$deb"
 
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" desktop-file-utils appstream lintian \
     librsvg2-bin man-db file bsdextrautils imagemagick
-cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
-cmake --build build -j"$(nproc)"
+build_test_tree
 
 # Unpacked, not installed: nothing on the system changes.
 installed_root=$(mktemp -d /tmp/hermite-package-XXXXXX)

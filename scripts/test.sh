@@ -64,10 +64,8 @@ build_suite() {
     cmake --build "$dir" -j"$(nproc)"
 }
 
-run_suite() {
+run_tests() {
     local dir=$1
-    echo "== $dir"
-    timed "$dir: configure and build" build_suite "$@"
     # One test process at a time: the end-to-end tests own the pointer, and
     # every test reads pixels of windows that must not overlap. The long
     # soak goes last.
@@ -83,16 +81,73 @@ run_suite() {
     DISPLAY=$bare_display timed "$dir: soak" ctest --test-dir "$dir" --output-on-failure --verbose --label-regex soak
 }
 
-run_suite build
+run_suite() {
+    local dir=$1
+    echo "== $dir"
+    timed "$dir: configure and build" build_suite "$@"
+    run_tests "$dir"
+}
+
+# The web page's stage mostly waits on browsers drawing frames, and runs
+# on X servers of its own: it goes beside the other stages, which are
+# mostly compiling, and they make way for it (nice), so that neither
+# waits for the other. Its output comes whole when it ends. On a display
+# chosen to watch, everything goes in turn.
+WEB_LOG=$PWD/build/web-stage.log
+web_pid=
+start_web_stage() {
+    echo "== the web page in Chromium, Firefox and WebKit, beside the stages below (its output follows when it ends)"
+    web_started=$SECONDS
+    # A process group of its own, to stop it whole (browsers, X servers).
+    setsid bash scripts/web.sh </dev/null >"$WEB_LOG" 2>&1 &
+    web_pid=$!
+    EXIT_COMMANDS=('stop_web_stage' "${EXIT_COMMANDS[@]}")
+    renice -n 10 -p $$ >/dev/null
+}
+# On a failure elsewhere: its output so far, then it stops.
+stop_web_stage() {
+    [ -n "$web_pid" ] || return 0
+    kill -- "-$web_pid" 2>/dev/null || return 0
+    wait "$web_pid" 2>/dev/null || true
+    echo "== the web page's stage, stopped: its output so far"
+    cat "$WEB_LOG"
+}
+finish_web_stage() {
+    echo "== the web page in Chromium, Firefox and WebKit (waiting for it to end)"
+    local status=0
+    wait "$web_pid" || status=$?
+    web_pid=
+    cat "$WEB_LOG"
+    STAGE_TIMES+=("the web page: builds and runs, beside the others"$'\t'"$((SECONDS - web_started))")
+    if [ "$status" -ne 0 ]; then
+        current_stage="the web page: builds and runs, beside the others"
+        current_started=$web_started
+        exit "$status"
+    fi
+}
+
+echo "== build"
+timed "build: configure and build" build_suite build
+side_by_side=false
+[ -n "${HERMITE_TEST_DISPLAY:-}" ] || side_by_side=true
+if $side_by_side; then
+    start_web_stage
+fi
+run_tests build
 echo "== the Debian package"
 timed "the Debian package" bash scripts/package.sh
 echo "== the Windows build under Wine"
 timed "the Windows build under Wine" bash scripts/windows.sh
-echo "== the web page in Chromium, Firefox and WebKit"
-timed "the web page: builds and runs" bash scripts/web.sh
+if ! $side_by_side; then
+    echo "== the web page in Chromium, Firefox and WebKit"
+    timed "the web page: builds and runs" bash scripts/web.sh
+fi
 echo "== the arm64 and armhf packages under qemu"
 timed "the arm64 and armhf packages under qemu" bash scripts/cross.sh
 run_suite build/sanitize -DCMAKE_BUILD_TYPE=Debug -DHERMITE_SANITIZE=ON
+if $side_by_side; then
+    finish_web_stage
+fi
 echo "== the release: dist/ with checksums"
 timed "the release" bash scripts/release.sh --tested
 echo "All tests passed: plain and sanitizer builds, under a window manager, the Debian packages for amd64, arm64 and armhf, the Windows build, the web page and the release."

@@ -54,17 +54,16 @@ ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BROWSER_PACKAGE
 # Node.js from elsewhere brings its own npm; Debian's comes apart.
 command -v npm >/dev/null 2>&1 || ensure_packages npm
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
-cmake --build build -j"$(nproc)"
+build_test_tree
 # Each group runs once per engine, each run on an X server of its own
-# (scripts/web-group.sh): side by side where the machine has the cores,
-# one at a time on 2 or fewer, or on a display chosen to watch them.
-# HERMITE_WEB_JOBS sets how many at once.
+# (scripts/web-group.sh), side by side, or one at a time on a display
+# chosen to watch them. HERMITE_WEB_JOBS sets how many at once.
 cores=$(nproc)
-# Half the cores, 2 to 6 at once: each run keeps a browser, its X server
-# and often its GPU emulation busy, and the tests' waits are for a machine
-# not starved.
-jobs=${HERMITE_WEB_JOBS:-$((cores <= 2 ? 1 : (cores / 2 < 2 ? 2 : (cores / 2 > 6 ? 6 : cores / 2))))}
+# A run mostly waits for the browser's frames (some 30 ms for two) and
+# keeps about half a core busy. On 2 cores the runs took 7:28 three at a
+# time, against 9:01 two and 15:32 one at a time; four took 7:05, little
+# gain for the load they add. Half the cores where that is more, up to 6.
+jobs=${HERMITE_WEB_JOBS:-$((cores < 2 ? 1 : (cores / 2 < 3 ? 3 : (cores / 2 > 6 ? 6 : cores / 2))))}
 if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
     echo "Running the tests on $HERMITE_TEST_DISPLAY as asked, one at a time: they move its pointer and click in it"
     jobs=1

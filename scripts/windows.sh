@@ -86,8 +86,7 @@ cmake --build --preset windows --target installer-next-version >/dev/null
 cmake --build --preset windows --target send_dpi_changed >/dev/null
 next_msi=$(echo "$WINDOWS_DIR"/test/hermite-editor-*-x64.msi)
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" wine64
-cmake -S . -B build -DBUILD_TESTING=ON -DHERMITE_REQUIRE_TESTS=ON >/dev/null
-cmake --build build -j"$(nproc)"
+build_test_tree
 
 use_test_display
 stage "making a Wine prefix"
