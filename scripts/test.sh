@@ -41,11 +41,13 @@ print_times() {
     print_web_times "$HERMITE_WEB_TIMES"
 }
 export HERMITE_WEB_TIMES=$PWD/build/web-times.tsv
-mkdir -p build
-rm -f "$HERMITE_WEB_TIMES"
 EXIT_COMMANDS+=('print_times')
 
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" openbox
+# After the packages: the scripts' own test runs this script without them,
+# beside a web stage writing its times here.
+mkdir -p build
+rm -f "$HERMITE_WEB_TIMES"
 use_test_display
 bare_display=$DISPLAY
 managed_display=

@@ -454,6 +454,32 @@ for (const name of BROWSERS) {
       await waitUntil(async () => (await sizeOf(e))[1] === height - 80, {what: 'the area 10 pixels higher'});
     });
 
+    // A click on the grip right after a cancel's release, before the page's
+    // next task, as a loaded machine or a quick hand gives it: the events
+    // are the page's own, sent in one task, an order real input cannot
+    // make sure of.
+    test('a click on the grip right after a cancel, before the page\'s next task, picks the corner up', async () => {
+      const e = await open(undefined, null, {width: 1000, height: 800});
+      const grip = await centreOf(e, '#grip');
+      await leftClickAt(e, Math.round(grip.x), Math.round(grip.y));
+      await waitUntil(async () => (await pressed(e, '#grip')) === 'true', {what: 'the corner picked up'});
+      const states = await e.doc.evaluate(() => {
+        const target = document.getElementById('grip');
+        const r = target.getBoundingClientRect();
+        const at = {clientX: r.left + r.width / 2, clientY: r.top + r.height / 2, pointerId: 1, pointerType: 'mouse',
+                    isPrimary: true, button: 0, bubbles: true, cancelable: true, composed: true};
+        const seen = [];
+        for (let i = 0; i < 2; ++i) {
+          target.dispatchEvent(new PointerEvent('pointerdown', {...at, buttons: 1}));
+          target.dispatchEvent(new PointerEvent('pointerup', {...at, buttons: 0}));
+          seen.push(target.getAttribute('aria-pressed'));
+        }
+        return seen;
+      });
+      assert.deepEqual(states, ['false', 'true'], 'the grip again cancels, and the click right after picks the corner up');
+      await e.key('Escape');
+    });
+
     test('the Menu button: its keys focus the first item, Escape and the button again close it, the focus back on it',
          async () => {
       const e = await open();

@@ -87,6 +87,9 @@ mergeInto(LibraryManager.library, {
 
     onPageEvent: function onPageEvent(event) {
       var picked = WebGrip.picked;
+      // A press begins anew: the last put-down's events are over, even where
+      // the task that ends them has not run yet (a click right after).
+      if (event.type == 'pointerdown') WebGrip.swallowed = -1;
       if (event.type == 'pointerdown' && picked) {
         // Another button than the first cancels, and does what it does.
         if (event.button != 0) {
