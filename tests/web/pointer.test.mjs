@@ -458,7 +458,9 @@ for (const name of BROWSERS) {
     // next task, as a loaded machine or a quick hand gives it: the events
     // are the page's own, sent in one task, an order real input cannot
     // make sure of.
-    test('a click on the grip right after a cancel, before the page\'s next task, picks the corner up', async () => {
+    test('a click on the grip right after a cancel, before the page\'s next task, picks the corner up',
+         {skip: name === 'firefox' && 'Firefox captures no pointer for a press of the page\'s own (setPointerCapture: ' +
+                                      '"Invalid pointer id")'}, async () => {
       const e = await open(undefined, null, {width: 1000, height: 800});
       const grip = await centreOf(e, '#grip');
       await leftClickAt(e, Math.round(grip.x), Math.round(grip.y));
