@@ -37,6 +37,11 @@ if [ "$engine" = - ]; then
     finish "$status"
 fi
 export HERMITE_WEB_BROWSERS=$engine
+# What reads WebKit's and Firefox's windows off the X screen: x_grab, where the
+# plain build has made it (CTest names it), or else ImageMagick's import.
+if [ -z "${HERMITE_X_GRAB:-}" ] && [ -x build/tests/x_grab ]; then
+    export HERMITE_X_GRAB=$PWD/build/tests/x_grab
+fi
 # The Linux build's frames for the differential, played by the first run
 # that needs them and read by the others (tests/web/lib/linux-frames.mjs).
 export HERMITE_WEB_LINUX_FRAMES=${HERMITE_WEB_LINUX_FRAMES:-$PWD/build/web-linux-frames}
