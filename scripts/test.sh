@@ -120,12 +120,12 @@ finish_web_stage() {
     wait "$web_pid" || status=$?
     web_pid=
     cat "$WEB_LOG"
-    STAGE_TIMES+=("the web page: builds and runs, beside the others"$'\t'"$((SECONDS - web_started))")
     if [ "$status" -ne 0 ]; then
         current_stage="the web page: builds and runs, beside the others"
         current_started=$web_started
         exit "$status"
     fi
+    STAGE_TIMES+=("the web page: builds and runs, beside the others"$'\t'"$((SECONDS - web_started))")
 }
 
 echo "== build"
