@@ -77,6 +77,7 @@ for (const name of BROWSERS) {
   describe(name, () => {
     let browser;
     const pages = [];
+    const windows = [];  // WebKit's second windows (offline, below)
     before(async () => {
       browser = await launch(name);
     });
@@ -89,6 +90,7 @@ for (const name of BROWSERS) {
         assert.deepEqual(page.errors, [], 'nothing is thrown');
         await page.close();
       }
+      for (const window of windows.splice(0)) await window.close();
     });
     const open = async (url, options) => {
       const page = await EditorPage.open(browser, url, options);
@@ -98,14 +100,24 @@ for (const name of BROWSERS) {
 
     // WebKit's automation session keeps everything in memory (nothing of
     // it reaches its data folder), and there a cache can lose its entries
-    // while its name and the worker stay: seen under load, between two
-    // pages, while the window showed about:blank.
-    // Every load offline then fails. A person's WebKit keeps caches on disk
-    // and reads them back. So in WebKit, an offline session whose load
-    // fails is looked into, with the network back: where the build's cache
-    // is there by name and empty, the session is played once more, in a
-    // new origin, and the log says so; anything else fails. `play(origin)`
-    // sets origin.port to the port it serves on.
+    // while its name and the worker stay: once a page of the origin has
+    // been open with the network gone, a second or so with no page of the
+    // origin open anywhere empties it (a pause put there did so every time,
+    // a loaded machine's slower window sizing often). Every load offline
+    // then fails. A person's WebKit keeps caches on disk and reads them
+    // back. The same pause after a page opened with the network there, or
+    // with a page of the origin open in another window, loses nothing. So
+    // in WebKit an offline session keeps its origin's embed page open in a
+    // second window (keepOrigin) from before the network goes to its end,
+    // as a person's other tab of the site: the loads are still the
+    // worker's, from its cache. Should one still fail, it is looked into,
+    // with the network back: where the build's cache is there by name and
+    // empty, the session is played once more, in a new origin, and the log
+    // says so; anything else fails. `play(origin)` sets origin.port to the
+    // port it serves on.
+    const keepOrigin = async (url) => {
+      if (name === 'webkit') windows.push(await browser.openWindow(`${url}embed.html`));
+    };
     const offline = async (t, play) => {
       for (let attempt = 1; ; attempt++) {
         const origin = {port: 0};
@@ -124,6 +136,7 @@ for (const name of BROWSERS) {
           }
           if (!kept.some(([cache, entries]) => cache.startsWith('hermite-editor-') && entries === 0)) throw error;
           for (const page of pages.splice(0)) await page.close();
+          for (const window of windows.splice(0)) await window.close();
           const said = `WebKit's cache ${JSON.stringify(kept)} lost its entries (${error.message}): played once more`;
           t.diagnostic(said);
           process.stderr.write(`${said}\n`);
@@ -419,6 +432,7 @@ for (const name of BROWSERS) {
       const own = await serve(SITE);
       origin.port = own.address().port;
       const url = `${urlOf(own)}${query}`;
+      await keepOrigin(urlOf(own));
       await waitControlled(await open(url));
       await pages.pop().close();
       await networkGone(own);  // the network is gone
@@ -495,6 +509,8 @@ for (const name of BROWSERS) {
             [second] = await cacheNames(e);
             await e.close();
             pages.length = 0;
+            // Not before: a page of the old build kept open would take part in the update.
+            await keepOrigin(url);
             e = await open(url);
             assert.ok(await changed(e), 'the new build runs');
             assert.deepEqual(await cacheNames(e), [second]);
@@ -519,6 +535,7 @@ for (const name of BROWSERS) {
       const own = await serve(SITE);
       origin.port = own.address().port;
       const url = urlOf(own);
+      await keepOrigin(url);
       let e = await open(url);
       await waitControlled(e);
       await e.close();

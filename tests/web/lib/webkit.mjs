@@ -599,17 +599,52 @@ export class WebKitBrowser {
     this.screenView = null;
   }
 
-  // The page's top-left corner on the screen, in device pixels: the real
-  // pointer is moved onto the page and the position the page saw is read
-  // back. The window stays where it is, so this holds until it is resized.
-  async locate(page) {
+  // The X window the pages are shown in: this browser's, not another's on
+  // the same X server, found before any other window of its is opened.
+  async ownWindow() {
     if (!this.window) {
-      // This browser's window, not another's on the same X server.
       const {stdout} = await run('pgrep', ['-P', String(this.driver.pid), '-f', 'MiniBrowser']);
       const pid = stdout.trim().split('\n')[0];
       this.window = await waitUntil(async () => (await xdotool('search', '--onlyvisible', '--pid', pid)
         .catch(() => '')).split('\n').filter(Boolean).pop(), {what: 'MiniBrowser\'s window'});
     }
+    return this.window;
+  }
+
+  // A second window of the browser, on `url`, kept open beside the pages'
+  // own until its close(): out of the way of the pages' pixels, and given
+  // no input. WebDriver's commands go to one window at a time, so it opens
+  // and closes only while no page is open.
+  async openWindow(url) {
+    if (this.page) throw new Error('a second window opens only while no page is open');
+    await this.ownWindow();
+    const main = await this.call('GET', `${this.session}/window`);
+    const {handle} = await this.call('POST', `${this.session}/window/new`, {type: 'window'});
+    const close = async () => {
+      if (this.page) throw new Error('a second window closes only while no page is open');
+      await this.call('POST', `${this.session}/window`, {handle});
+      await this.call('DELETE', `${this.session}/window`).catch(() => {});
+      await this.call('POST', `${this.session}/window`, {handle: main});
+    };
+    try {
+      await this.call('POST', `${this.session}/window`, {handle});
+      await this.call('POST', `${this.session}/window/rect`, {x: 1600, y: 1000, width: 600, height: 400});
+      await this.call('POST', `${this.session}/url`, {url}, 120000);
+      const current = await this.call('POST', `${this.session}/execute/sync`, {script: 'return location.href', args: []});
+      if (current !== url) throw new Error(`WebKit's second window stayed on ${current}, not ${url}`);
+      await this.call('POST', `${this.session}/window`, {handle: main});
+    } catch (error) {
+      await close().catch(() => {});
+      throw error;
+    }
+    return {close};
+  }
+
+  // The page's top-left corner on the screen, in device pixels: the real
+  // pointer is moved onto the page and the position the page saw is read
+  // back. The window stays where it is, so this holds until it is resized.
+  async locate(page) {
+    await this.ownWindow();
     // On top, with the keys: there is no window manager to do either.
     await xdotool('windowraise', this.window);
     await xdotool('windowfocus', '--sync', this.window);
