@@ -8,7 +8,8 @@
 # under qemu (scripts/cross.sh), and the release gathered in dist/
 # (scripts/release.sh). Installs missing Debian packages and
 # runs everything on private virtual X servers, even on a desktop
-# (HERMITE_TEST_DISPLAY=:0 runs on that display instead). It ends with the
+# (HERMITE_TEST_DISPLAY=:0 runs on that display instead). The web page's
+# stage runs beside the others, on X servers of its own. It ends with the
 # time of each stage and of each web run, passed or not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
