@@ -38,8 +38,8 @@ PixelImage PixelImage::grab(Display* display, Window window, int x, int y, int w
     if (width <= 0 || height <= 0) {
         return image;
     }
-    XImage* pixels = XGetImage(display, window, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                               AllPlanes, ZPixmap);
+    XImage* pixels = XGetImage(display, window, x, y, static_cast<unsigned>(width),
+                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (pixels == nullptr) {
         return image;
     }

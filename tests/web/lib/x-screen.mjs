@@ -1,9 +1,9 @@
 // What the X server's screen shows in a box of device pixels, as RGB, the
 // box cut to the screen: the windows of WebKit and of Firefox read as a
-// person sees them. Read with
-// the tests' own x_grab (HERMITE_X_GRAB, which CTest gives), a few
-// milliseconds a read; without it, with ImageMagick's import, the same
-// pixels in some 65 ms (it reads the whole root window, then crops).
+// person sees them. Read with the tests' own x_grab (HERMITE_X_GRAB, which
+// CTest gives), a few milliseconds a read; without it, with ImageMagick's
+// import, the same pixels in some 65 ms (it reads the whole root window,
+// then crops).
 import {execFile} from 'node:child_process';
 import {promisify} from 'node:util';
 import {decodePng} from './png.mjs';
@@ -23,7 +23,7 @@ function decodePpm(buffer) {
 export async function grabScreen(x, y, width, height) {
   const grabber = process.env.HERMITE_X_GRAB;
   if (grabber) {
-    const {stdout} = await run(grabber, ['root', x, y, width, height].map(String),
+    const {stdout} = await run(grabber, [x, y, width, height].map(String),
                                {encoding: 'buffer', maxBuffer: 256 << 20});
     return decodePpm(stdout);
   }
