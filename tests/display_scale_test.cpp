@@ -130,4 +130,19 @@ TEST(DisplayScale, SizesInUnitsBecomeTheNearestDevicePixels) {
     EXPECT_EQ(toDevicePixels(10, 1.25), 13);  // 12.5 rounds away from zero
 }
 
+TEST(DisplayScale, TheMenuTakesTheLargeFontFrom150Percent) {
+    struct Case {
+        double scale;
+        MenuFont font;
+    };
+    const Case cases[] = {
+        {1.0, MenuFont::Regular},  {1.25, MenuFont::Regular}, {1.49, MenuFont::Regular},
+        {1.5, MenuFont::Large},    {2.0, MenuFont::Large},    {4.0, MenuFont::Large},
+        {scaleFromDpi(143), MenuFont::Regular},               {scaleFromDpi(144), MenuFont::Large},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(menuFontForScale(c.scale), c.font) << "at scale " << c.scale;
+    }
+}
+
 }  // namespace

@@ -60,6 +60,10 @@ WindowSize outerSizeAtScale(int unitsWide, int unitsHigh, double scale, WindowSi
     return {toDevicePixels(unitsWide, scale) + frame.width, toDevicePixels(unitsHigh, scale) + frame.height};
 }
 
+MenuFont menuFontForScale(double scale) {
+    return scale >= LARGE_MENU_FONT_SCALE ? MenuFont::Large : MenuFont::Regular;
+}
+
 int toDrawingUnits(int devicePixels, double scale) {
     // A device position over a scale of at least 1 always fits an int. The
     // tolerance keeps a quotient that is whole from falling just short of it

@@ -43,6 +43,14 @@ struct WindowSize {
 };
 WindowSize outerSizeAtScale(int unitsWide, int unitsHigh, double scale, WindowSize frame);
 
+// The pop-up menu's font at a scale: the toolkit's own below 150 %, its
+// largest (24 px, where its default is 18 px on X11 and 13 px on Windows)
+// from 150 % on. Its bitmap fonts come in fixed sizes, so there is no
+// finer step.
+enum class MenuFont { Regular, Large };
+constexpr double LARGE_MENU_FONT_SCALE = 1.5;
+MenuFont menuFontForScale(double scale);
+
 // The platform's part. Before the window exists: the scale to open it at.
 double readDesktopScale();
 // Once the window exists, with its GL context current: follows its scale

@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include "app/display_scale.h"
+#include "app/menu_look.h"
 #include "app/toolkit.h"
 #include "app/window_identity.h"
 #include "editor/editor.h"
@@ -29,6 +30,7 @@ void devicePassiveMotion(int x, int y) {
 void setWindowScale(double scale) {
     windowScale = scale;
     setPointScale(scale);
+    fitMenuToScale(scale);
 }
 
 double currentWindowScale() { return windowScale; }
@@ -70,7 +72,7 @@ void createEditorWindow() {
     glutDisplayFunc(display);
     glutMouseFunc(deviceMouse);
 
-    buildMenu();
+    adoptMenu(buildMenu());
     initGL();
     followWindowScale();
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include "app/display_scale.h"
+#include "app/menu_look.h"
 #include "app/toolkit.h"
 #include "app/window.h"
 #include "editor/editor.h"
@@ -86,3 +87,8 @@ void followWindowScale() {
         redrawAtNewScale(window);
     }
 }
+
+// freeglut on Windows draws its menu as soon as it opens.
+void menuOpening() {}
+
+void menuClosed() {}

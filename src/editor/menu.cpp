@@ -9,9 +9,10 @@ void menuSelect(int value) {
     }
 }
 
-void buildMenu() {
-    glutCreateMenu(menuSelect);
+int buildMenu() {
+    const int menu = glutCreateMenu(menuSelect);
     glutAddMenuEntry("Hermite", MODE_HERMITE);
     glutAddMenuEntry("Clear", MODE_CLEAR);
     glutAttachMenu(GLUT_RIGHT_BUTTON);
+    return menu;
 }

@@ -4,5 +4,5 @@
 
 void menuSelect(int value);
 
-// Creates the menu and attaches it to the right mouse button.
-void buildMenu();
+// Creates the menu and attaches it to the right mouse button; its id.
+int buildMenu();
