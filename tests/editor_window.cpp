@@ -81,12 +81,17 @@ PixelImage EditorWindow::settled() {
     return x_.grab(window_);
 }
 
-EditorWindow::MenuItem EditorWindow::pointAtMenuItem(int index, int x, int y) {
+Window EditorWindow::openMenu(int x, int y) {
     moveTo(x, y);
     x_.press(RIGHT);
     x_.release(RIGHT);
     const Window menu = x_.waitForWindow("freeglut menu", milliseconds(5000), true);
     EXPECT_NE(menu, 0u) << "the menu did not open";
+    return menu;
+}
+
+EditorWindow::MenuItem EditorWindow::pointAtMenuItem(int index, int x, int y) {
+    const Window menu = openMenu(x, y);
     const WindowGeometry g = x_.geometry(menu);
     const MenuItem item{menu, g.x + g.width / 2, g.y + g.height * (2 * index + 1) / 4};
     x_.moveTo(item.x, item.y);
@@ -118,3 +123,25 @@ bool greySquareAround(const PixelImage& f, int x, int y, double scale) {
 }
 
 bool allWhite(const PixelImage& f) { return f.width() > 0 && f.count(WHITE) == f.width() * f.height(); }
+
+bool menuHoldsLabels(const PixelImage& menu, int items) {
+    constexpr int border = 2;
+    const int rowHeight = (menu.height() - 2 * border) / items;
+    if (rowHeight <= 0) {
+        return false;
+    }
+    for (int item = 0; item < items; ++item) {
+        const int top = border + item * rowHeight;
+        const int bottom = top + rowHeight - 1;
+        const int right = menu.width() - border - 1;
+        const int area = (right - border + 1) * rowHeight;
+        const int text = menu.count(BLACK, border, top, right, bottom);
+        // Letters, though a label leaves most of its row to the background.
+        if (text < 20 || menu.count(MENU_GREY, border, top, right, bottom) < area / 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int menuHeight(int items, int fontHeight) { return items * (fontHeight + 2) + 2 * 2; }

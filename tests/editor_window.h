@@ -72,6 +72,10 @@ public:
     // checks that nothing was drawn; positive checks wait.
     PixelImage settled();
 
+    // Opens the pop-up with a right click at (x, y) and leaves the pointer
+    // there: the menu's window once it is shown, 0 when it did not open.
+    Window openMenu(int x, int y);
+
     // Opens the pop-up with a right click at (x, y) and moves the pointer
     // onto item `index`: the menu's window (0 when it did not open) and the
     // item's position on the screen.
@@ -99,3 +103,12 @@ private:
 bool squareAt(const PixelImage& f, int x, int y, double scale = 1.0);
 bool greySquareAround(const PixelImage& f, int x, int y, double scale = 1.0);
 bool allWhite(const PixelImage& f);
+
+// freeglut's menu: black labels on grey items, one item a row.
+constexpr Rgb MENU_GREY{178, 178, 178};
+// Each of the menu's `items` rows, inside its 2-pixel border, holds a label
+// (black text) on the grey of an item that the pointer is not on.
+bool menuHoldsLabels(const PixelImage& menu, int items);
+// freeglut's menu box: one row per item, the font's height and 2 pixels
+// each, and a 2-pixel border above and below.
+int menuHeight(int items, int fontHeight);

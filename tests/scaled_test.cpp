@@ -257,6 +257,34 @@ TEST_P(ScaledDesktop, LinesKeepTheirDevicePixelsAtANonWholeSize) {
     EXPECT_EQ(lines(settled()), whole) << "at " << device(640) + 1 << " x " << device(480) + 1 << " device pixels";
 }
 
+// The menu, right after it opens with the pointer still (as after a dwell
+// click), shows both labels, in freeglut's 18 px Helvetica (23 px a row
+// with its spacing) below 150 % and its largest font, 24 px Times (29 px),
+// from 150 % on; choosing from it works at that size.
+TEST_P(ScaledDesktop, TheMenuShowsItsLabelsAtOnceInTheFontOfTheScale) {
+    click(LEFT, 100, 100);
+    click(LEFT, 200, 100);
+    click(LEFT, 200, 200);
+    const Window menu = editor_->openMenu(450, 300);
+    ASSERT_NE(menu, 0u);
+    const bool large = s_ >= 1.5;
+    EXPECT_EQ(x_.geometry(menu).height, menuHeight(2, large ? 29 : 23));
+    const bool labelled = x_.waitUntil([&] { return menuHoldsLabels(x_.grab(menu), 2); });
+    if (!labelled) {
+        x_.grab(menu).save("/tmp/hermite-menu-unlabelled.ppm");
+    }
+    EXPECT_TRUE(labelled) << "the menu's window holds no labels (/tmp/hermite-menu-unlabelled.ppm)";
+    // Closed by a press outside it, which the editor does not see.
+    x_.moveTo(origin_.x + device(600), origin_.y + device(50));
+    x_.press(LEFT);
+    ASSERT_TRUE(x_.waitUntil([&] { return !x_.viewable(menu); })) << "the menu did not close";
+    x_.release(LEFT);
+    editor_->chooseMenuItem(0, 450, 300);
+    ASSERT_TRUE(editor_->waitForFrame([&](const PixelImage& f) {
+        return f.count(CURVE_RED, device(149), device(86), device(151) + 1, device(89) + 1) > 0;
+    })) << "Hermite, chosen from the menu at this size, draws the curve";
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ScaledDesktop, ::testing::ValuesIn(DESKTOPS),
                          [](const ::testing::TestParamInfo<Desktop>& info) { return info.param.name; });
 
