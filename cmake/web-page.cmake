@@ -23,7 +23,7 @@ target_link_options(hermite-editor PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s MAXIMUM_MEMORY=256MB"
   "SHELL:-s TOTAL_STACK=256KB"
-  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webEditorState${HERMITE_WEB_TEST_EXPORTS}"
+  "SHELL:-s EXPORTED_FUNCTIONS=_main,_webglutDisplay,_webglutReshape,_webglutMouse,_webglutMotion,_webglutPassiveMotion,_webglutMenu,_webEditorState,_webPlaceOn,_webCoveredBy${HERMITE_WEB_TEST_EXPORTS}"
   "SHELL:-s ASSERTIONS=0"
   "SHELL:-s SUPPORT_ERRNO=0"
   "SHELL:-s FILESYSTEM=0"

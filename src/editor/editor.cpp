@@ -26,12 +26,15 @@ bool moveSelectedPoint(EditorState& state, int x, int y) {
 }
 
 bool isInPickBox(const ControlPoint& point, int x, int y) {
-    // Compared in double: the stored coordinates are whole numbers, and the
-    // int pointer position widens exactly, so no sum can overflow.
+    // The int pointer position widens exactly, so no sum can overflow.
+    return isInPickBox(point, ControlPoint{static_cast<double>(x), static_cast<double>(y)});
+}
+
+bool isInPickBox(const ControlPoint& point, const ControlPoint& at) {
     const double px = point.x;
     const double py = point.y;
-    return px - PICK_HALF_SIZE <= x && x <= px + PICK_HALF_SIZE && py - PICK_HALF_SIZE < y &&
-           y <= py + PICK_HALF_SIZE;
+    return px - PICK_HALF_SIZE <= at.x && at.x <= px + PICK_HALF_SIZE && py - PICK_HALF_SIZE < at.y &&
+           at.y <= py + PICK_HALF_SIZE;
 }
 
 int hitTest(const EditorState& state, int x, int y) {

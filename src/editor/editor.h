@@ -45,6 +45,10 @@ bool moveSelectedPoint(EditorState& state, int x, int y);
 // centre misses, one exactly PICK_HALF_SIZE below, left or right hits.
 bool isInPickBox(const ControlPoint& point, int x, int y);
 
+// The same box about a position that need not be a pixel, such as another
+// point's own, which the page asks about when it tells what covers a point.
+bool isInPickBox(const ControlPoint& point, const ControlPoint& at);
+
 // Index of the first stored point whose pick box holds (x, y), else -1, so
 // the earliest placed point wins where boxes overlap.
 int hitTest(const EditorState& state, int x, int y);
