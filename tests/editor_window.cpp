@@ -135,9 +135,12 @@ bool menuHoldsLabels(const PixelImage& menu, int items) {
         const int bottom = top + rowHeight - 1;
         const int right = menu.width() - border - 1;
         const int area = (right - border + 1) * rowHeight;
+        // The row's first pixel, left of its label, is background.
+        const Rgb background = menu.at(border, top);
         const int text = menu.count(BLACK, border, top, right, bottom);
         // Letters, though a label leaves most of its row to the background.
-        if (text < 20 || menu.count(MENU_GREY, border, top, right, bottom) < area / 2) {
+        if (sameColour(background, BLACK) || text < 20 ||
+            menu.count(background, border, top, right, bottom) < area / 2) {
             return false;
         }
     }

@@ -104,10 +104,10 @@ bool squareAt(const PixelImage& f, int x, int y, double scale = 1.0);
 bool greySquareAround(const PixelImage& f, int x, int y, double scale = 1.0);
 bool allWhite(const PixelImage& f);
 
-// freeglut's menu: black labels on grey items, one item a row.
-constexpr Rgb MENU_GREY{178, 178, 178};
-// Each of the menu's `items` rows, inside its 2-pixel border, holds a label
-// (black text) on the grey of an item that the pointer is not on.
+// Each of freeglut's menu's `items` rows, inside its 2-pixel border, holds
+// a label (black text) on a background of one colour, not black, that
+// fills most of it (grey, 178 on X11 and 217 on Windows, where the pointer
+// is not on the item).
 bool menuHoldsLabels(const PixelImage& menu, int items);
 // freeglut's menu box: one row per item, the font's height and 2 pixels
 // each, and a 2-pixel border above and below.

@@ -258,7 +258,7 @@ TEST_P(ScaledDesktop, LinesKeepTheirDevicePixelsAtANonWholeSize) {
 }
 
 // The menu, right after it opens with the pointer still (as after a dwell
-// click), shows both labels, in freeglut's 18 px Helvetica (23 px a row
+// click), shows both labels on its grey, in freeglut's 18 px Helvetica (23 px a row
 // with its spacing) below 150 % and its largest font, 24 px Times (29 px),
 // from 150 % on; choosing from it works at that size.
 TEST_P(ScaledDesktop, TheMenuShowsItsLabelsAtOnceInTheFontOfTheScale) {

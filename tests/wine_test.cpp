@@ -119,6 +119,17 @@ TEST_F(WindowsEditor, HermiteFromTheMenuDrawsTheCurveAndClearEmptiesTheWindow) {
     EXPECT_EQ(e.settled().count(CURVE_RED), 0) << "clear also ends Hermite mode";
 }
 
+// The menu, right after it opens with the pointer still, shows both labels
+// on its grey (a lighter one than on X11); at 100 % in freeglut's Windows menu font, 8 x 13 (14 px a row
+// with its spacing), as it always was.
+TEST_F(WindowsEditor, TheMenuShowsItsLabelsAtOnceInItsOwnFont) {
+    const Window menu = editor_->openMenu(450, 300);
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(x_.geometry(menu).height, menuHeight(2, 14));
+    EXPECT_TRUE(x_.waitUntil([&] { return menuHoldsLabels(x_.grab(menu), 2); }))
+        << "the menu's window holds no labels";
+}
+
 // freeglut gives its window class the .exe's GLUT_ICON, and Wine hands the
 // class icon to the desktop as _NET_WM_ICON: it must be ours at 32 px (what
 // Windows calls the big icon), not Wine's default.
@@ -204,6 +215,28 @@ TEST_F(WindowsAt200Percent, OpensTwiceAsLargeTitlesInLogicalPixelsAndFollowsACha
     ASSERT_TRUE(e.waitForFrame([&](const PixelImage& f) {
         return f.count(SELECTION_GREY) == 900 - 225 && greySquareAround(f, 150, 120, 1.5);
     })) << "the grey square is 30 device pixels a side";
+}
+
+// At 200 % the menu takes freeglut's largest font, 24 px Times (29 px a
+// row), and choosing from it works at that size.
+TEST_F(WindowsAt200Percent, TheMenuShowsItsLabelsAtOnceInTheLargeFont) {
+    XSession x;
+    EditorWindow e(x, windowsCommand(), WINE_START_TIMEOUT, 2.0);
+    ASSERT_TRUE(e.started());
+    e.click(LEFT, 100, 100);
+    e.click(LEFT, 200, 100);
+    e.click(LEFT, 200, 200);
+    const Window menu = e.openMenu(450, 300);
+    ASSERT_NE(menu, 0u);
+    EXPECT_EQ(x.geometry(menu).height, menuHeight(2, 29));
+    EXPECT_TRUE(x.waitUntil([&] { return menuHoldsLabels(x.grab(menu), 2); })) << "the menu's window holds no labels";
+    const WindowGeometry g = x.geometry(menu);
+    x.moveTo(g.x + g.width / 2, g.y + g.height / 4);
+    x.press(LEFT);
+    x.release(LEFT);
+    ASSERT_TRUE(x.waitUntil([&] { return !x.viewable(menu); })) << "the menu did not close";
+    ASSERT_TRUE(e.waitForFrame([](const PixelImage& f) { return f.count(CURVE_RED, 298, 172, 302, 178) > 0; }))
+        << "Hermite, chosen from the menu at this size, draws the curve";
 }
 
 TEST_F(WindowsAt200Percent, PlaysTheSessionToTheLinuxBuildsFramesAndTitlesAtScale2) {
