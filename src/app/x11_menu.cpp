@@ -42,7 +42,7 @@ Window viewableMenuWindow() {
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes{};
         if ((children[i] & CLIENT_BITS) == (editorWindow & CLIENT_BITS) && children[i] != editorWindow &&
-            XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.override_redirect &&
+            XGetWindowAttributes(display, children[i], &attributes) != 0 && attributes.override_redirect != False &&
             attributes.map_state == IsViewable) {
             found = children[i];
         }
