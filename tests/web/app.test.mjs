@@ -12,7 +12,7 @@ import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {count, CURVE_RED, squareAt} from './lib/frames.mjs';
-import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
+import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {chooseMenuItem, click} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -216,13 +216,13 @@ for (const name of BROWSERS) {
       try {
         const allowed = await serve(SITE, {frameAncestors: [host.origin]});
         try {
-          // A course page that scrolls, with the editor in a 480 x 360 frame.
+          // A course page that scrolls, with the editor in a frame whose drawing area is 480 x 334.
           const e = await EditorPage.openFramed(browser, `${urlOf(allowed)}embed.html`, host,
-                                                {width: 480, height: 360, below: '<p style="height:1500px">Notes</p>'});
+                                                {width: 480, height: 334 + EMBED_CHROME, below: '<p style="height:1500px">Notes</p>'});
           pages.push(e);
           const {page, doc: frame} = e;
           const size = await frame.$eval('#canvas', (c) => [c.clientWidth, c.clientHeight]);
-          assert.deepEqual(size, [480, 360 - 26], 'the frame less the title line');
+          assert.deepEqual(size, [480, 334], 'the frame less the title line and the status line');
           await click(e, 'left', 100, 100);
           assert.equal(await frame.$eval('#title', (t) => t.textContent), '100 100', 'the title line');
           // Drag out of the frame and back.
@@ -253,7 +253,7 @@ for (const name of BROWSERS) {
           await page.$eval('#editor', (f) => { f.width = '300'; f.height = '200'; });
           await waitUntil(async () => (await frame.$eval('#canvas', (c) => c.clientWidth)) === 300,
                           {what: 'the area at the new frame size'});
-          assert.equal(await frame.$eval('#canvas', (c) => c.clientHeight), 200 - 26);
+          assert.equal(await frame.$eval('#canvas', (c) => c.clientHeight), 200 - EMBED_CHROME);
         } finally {
           allowed.close();
         }
@@ -269,7 +269,7 @@ for (const name of BROWSERS) {
         try {
           // A course page's tab not shown yet: the frame is not laid out.
           const e = await EditorPage.openFramed(browser, `${urlOf(allowed)}embed.html`, host,
-                                                {width: 480, height: 360, hidden: true});
+                                                {width: 480, height: 334 + EMBED_CHROME, hidden: true});
           pages.push(e);
           await waitUntil(() => e.doc.evaluate(() => document.getElementById('menu').children.length > 0),
                           {what: 'the editor started in the hidden frame'});
@@ -281,7 +281,7 @@ for (const name of BROWSERS) {
           });
           await waitUntil(async () => (await seen())[0] === 480, {what: 'the area at the frame\'s size'});
           const s = e.scale;
-          assert.deepEqual(await seen(), [480, 360 - 26, Math.floor(480 * s), Math.floor((360 - 26) * s)],
+          assert.deepEqual(await seen(), [480, 334, Math.floor(480 * s), Math.floor(334 * s)],
                            'the area and its buffer at the frame\'s size');
           await click(e, 'left', 470, 320);  // near the far corner: the editor's size is the frame's too
           await e.waitFrame((f) => squareAt(f, 470, 320, s), 'the point drawn there');
@@ -312,7 +312,7 @@ for (const name of BROWSERS) {
           const allowed = await serve(SITE, {frameAncestors: [host.origin]});
           try {
             const e = await EditorPage.openFramed(browser, `${urlOf(allowed)}embed.html`, host,
-                                                  {width: 6000, height: 6000 + 26});
+                                                  {width: 6000, height: 6000 + EMBED_CHROME});
             pages.push(e);
             const {page, doc: frame} = e;
             const [width, height, cssWidth, cssHeight] = await frame.$eval('#canvas', (c) =>
@@ -327,10 +327,10 @@ for (const name of BROWSERS) {
             await click(e, 'left', 100, 100);
             await click(e, 'left', width - 100, height - 100);
             // Smaller, then as large again: both points are still the editor's.
-            await page.$eval('#editor', (f) => { f.height = '506'; f.width = '640'; });
+            await page.$eval('#editor', (f, height) => { f.height = height; f.width = '640'; }, String(480 + EMBED_CHROME));
             await waitUntil(async () => (await frame.$eval('#canvas', (c) => c.width)) === 640, {what: 'the smaller area'});
             await e.waitFrame((f) => squareAt(f, 100, 100), 'the first point');
-            await page.$eval('#editor', (f) => { f.height = '6026'; f.width = '6000'; });
+            await page.$eval('#editor', (f, height) => { f.height = height; f.width = '6000'; }, String(6000 + EMBED_CHROME));
             await waitUntil(async () => (await frame.$eval('#canvas', (c) => c.width)) === width, {what: 'the area again'});
             assert.deepEqual(await frame.evaluate(() => {
               const at = _webEditorState() >> 3;

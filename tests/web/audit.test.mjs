@@ -114,7 +114,7 @@ for (const name of ['chromium', 'webkit'].filter((engine) => BROWSERS.includes(e
       await e.page.focus('#canvas');
       // What is audited: the marker, a status said, and a point listed.
       assert.ok(await e.page.$eval('#pointer', (marker) => !marker.hidden), 'the marker shows');
-      assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'On point 1 of 1, at 320, 240.');
+      assert.equal(await e.page.$eval('#status', (status) => status.textContent), 'Keyboard pointer at 330, 240, on point 1 of 1.');
       await waitUntil(() => e.page.$eval('#points-list', (list) => list.children.length === 1),
                       {what: 'the point listed (the list fills when its toggle event comes)'});
       return e;

@@ -13,7 +13,7 @@ import {after, before, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {count, CURVE_RED, differingPixels, ppm} from './lib/frames.mjs';
-import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
+import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {linuxSession} from './lib/linux-frames.mjs';
 import {HUNDRED_SESSION, play, SESSION} from './lib/session.mjs';
 import {XEditor} from './lib/x-editor.mjs';
@@ -94,7 +94,7 @@ after(() => {
 // page in Arabic (which reads right to left around the drawing), the page
 // in a browser with WebGL turned off, and the page at devicePixelRatio
 // 1.25, 1.5 and 2 against the Linux build at the same scale.
-const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + 26}, 1], ['index.html?lang=ar', null, 1],
+const PAGES = [['index.html', null, 1], ['embed.html', {width: 640, height: 480 + EMBED_CHROME}, 1], ['index.html?lang=ar', null, 1],
                ['index.html', null, 1, {disableWebGL: true}],
                ...SCALES.filter((scale) => scale !== 1).map((scale) => ['index.html', null, scale])];
 

@@ -109,7 +109,7 @@ const SESSION = [
     assert.equal(await focused(e), 'canvas', 'Tab reaches the drawing area first');
     e.keyAt = [320, 240];
     assert.deepEqual(await marker(e), e.keyAt, 'the keyboard pointer starts at the centre');
-  }, async () => {}, ''],
+  }, async () => {}, 'Keyboard pointer at 320, 240.'],
   ...FIVE_POINTS.map(([x, y], i) => [`place point ${i + 1} at (${x}, ${y})`, placeByKey(x, y),
     (e) => click(e, 'left', x, y), `Point ${i + 1} placed at ${x}, ${y}.`]),
   ['pick up point 3', async (e) => {
@@ -607,7 +607,9 @@ for (const name of BROWSERS) {
       await e.locate();
       await e.titled('481 479', () => e.key('Enter'));
       assert.equal(await status(e), 'Point 2 placed at 481, 479.', 'Enter acts where the marker is');
-      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 639, 479', 'Point 2: 481, 479']);
+      // The point the narrower area left outside is listed so.
+      assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 639, 479, outside the drawing area',
+                                             'Point 2: 481, 479']);
     });
 
     test('"Clear" by keys, then Enter on the highlighted point before the next frame, holds nothing', async () => {
@@ -656,10 +658,12 @@ for (const name of BROWSERS) {
       assert.equal(await e.menuOpen(), false, 'no menu on Shift+F10 while the keys hold a point');
       await e.key('ArrowDown');
       assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 330, 250'], 'the keys still carry it');
-      // A mouse press: the keys let go where they are, then the press is the mouse's.
-      await e.titled('120 110', () => e.press('left'));
+      // A mouse press: the keys let go where they are, then the click is the
+      // mouse's, which places on empty space when let go there.
+      await e.press('left');
+      await waitUntil(async () => (await status(e)) === 'Point 1 dropped at 330, 250.', {what: 'the keys\' point let go'});
+      await e.titled('120 110', () => e.release('left'));
       assert.equal(await status(e), 'Point 2 placed at 120, 110.');
-      await e.release('left');
       assert.deepEqual(await pointsList(e), ['2 points. No curve.', 'Point 1: 330, 250', 'Point 2: 120, 110']);
       assert.equal(await marker(e), null, 'the mouse has the area');
     });
@@ -719,8 +723,10 @@ for (const name of BROWSERS) {
       assert.deepEqual(await pointsList(e), ['1 point. No curve.', 'Point 1: 250, 220'], 'the point stays where it was let go');
       assert.equal(await e.title(), '205 203', 'the editor heard no release');
       // The next press is a click of its own.
-      await e.titled('420 410', () => e.press('left'));
-      await e.release('left');
+      await e.titled('420 410', async () => {
+        await e.press('left');
+        await e.release('left');
+      });
       assert.equal(await status(e), 'Point 2 placed at 420, 410.');
     });
 

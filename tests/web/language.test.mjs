@@ -11,7 +11,7 @@ import {readFileSync} from 'node:fs';
 import {after, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
-import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
+import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {chooseMenuItem, click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -176,7 +176,7 @@ for (const name of BROWSERS) {
             label: document.getElementById('canvas').getAttribute('aria-label'),
             grip: document.getElementById('grip').getAttribute('aria-label'),
             menuButton: document.getElementById('menu-button').getAttribute('aria-label'),
-            title: [document.getElementById('title').lang, document.title],
+            title: [document.getElementById('title').lang, document.getElementById('title').textContent, document.title],
           }));
           assert.equal(page.dir, dir);
           // The product's name, as it stands in every language; then the language's own words.
@@ -184,7 +184,8 @@ for (const name of BROWSERS) {
           assert.equal(page.label, words['canvas.label']);
           assert.equal(page.grip, words['grip.label']);
           assert.equal(page.menuButton, words['menuButton.label']);
-          assert.deepEqual(page.title, ['en', 'Hermite(24681357,Tovan)'], 'the title stays the editor\'s');
+          assert.deepEqual(page.title, ['en', 'Hermite(24681357,Tovan)', 'Hermite(24681357,Tovan) \u2013 Hermite Editor'],
+                           'the title line stays the editor\'s, and the document\'s names the page after it');
           assert.deepEqual(e.console, [], 'nothing in the console');
           assert.deepEqual(e.errors, [], 'nothing thrown');
         }, languages);
@@ -358,7 +359,7 @@ for (const name of BROWSERS) {
 
     test('the embed page speaks the language its frame\'s address names', async () => {
       const e = await EditorPage.openFramed(await browserFor(null), `${urlOf(server)}embed.html?lang=de`, host,
-                                            {width: 640, height: 506});
+                                            {width: 640, height: 480 + EMBED_CHROME});
       try {
         await speaks(e.doc, 'de');
         const label = await e.doc.evaluate(() => document.getElementById('canvas').getAttribute('aria-label'));

@@ -14,8 +14,9 @@ import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {count, CURVE_RED, differingPixels, greySquareAround, pointAt, ppm, squareAt} from './lib/frames.mjs';
-import {EditorPage, serveHost, waitUntil} from './lib/page.mjs';
+import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
+import {centreOf, clickIn, clickOn, leftClickAt, listed, moveButton, openPoints, pressed, pressMove, status} from './lib/controls.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
 
@@ -30,73 +31,6 @@ after(() => {
   server.close();
   host.server.close();
 });
-
-// An element's centre, in the top page's CSS pixels (the embed page's
-// through its frame), and its box.
-async function centreOf(e, selector) {
-  const box = await e.doc.$eval(selector, (element) => {
-    const r = element.getBoundingClientRect();
-    return {x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height};
-  });
-  if (e.doc !== e.page) {
-    const frame = await (await e.doc.frameElement()).evaluate((f) => {
-      const r = f.getBoundingClientRect();
-      return {x: r.left + f.clientLeft, y: r.top + f.clientTop};
-    });
-    box.x += frame.x;
-    box.y += frame.y;
-  }
-  return box;
-}
-
-// A left click at a place of the page: a press and a release, nothing moved between.
-async function leftClickAt(e, x, y) {
-  await e.page.mouse.move(x, y);
-  await e.page.mouse.down();
-  await e.page.mouse.up();
-}
-
-async function clickOn(e, selector) {
-  const at = await centreOf(e, selector);
-  await leftClickAt(e, Math.round(at.x), Math.round(at.y));
-  return at;
-}
-
-// A left click in the drawing area, at (x, y) of its units.
-async function clickIn(e, x, y) {
-  await e.move(x, y);
-  await e.press('left');
-  await e.release('left');
-}
-
-const status = (e) => e.doc.$eval('#status', (s) => s.textContent);
-const pressed = (e, selector) => e.doc.$eval(selector, (b) => b.getAttribute('aria-pressed'));
-const listed = (e) => e.doc.$$eval('#points-list li .point-line', (lines) => lines.map((l) => l.textContent));
-const moveButton = (n) => `#points-list li:nth-child(${n}) button`;
-
-// The Points list open with its Move buttons: by its summary on the page,
-// and on the embed page by the title line's Points button, as its list
-// lies over the drawing area only while it is used.
-async function openPoints(e) {
-  const embedded = await e.doc.evaluate(() => Boolean(document.getElementById('points-button')));
-  if (embedded) {
-    await clickOn(e, '#points-button');
-  } else if (!(await e.doc.$eval('#points', (p) => p.open))) {
-    await clickOn(e, '#points summary');
-  }
-  await waitUntil(() => e.doc.evaluate(() => {
-    const points = document.getElementById('points');
-    const list = document.getElementById('points-list');
-    return points.open && list.children.length > 0 && list.getBoundingClientRect().height > 0;
-  }), {what: 'the points list open with its Move buttons'});
-}
-
-async function pressMove(e, n) {
-  await openPoints(e);
-  await clickOn(e, moveButton(n));
-  await waitUntil(async () => (await status(e)).startsWith(`Point ${n} picked up`),
-                  {what: `point ${n} picked up by its Move button`});
-}
 
 // The menu from the Menu button, and a left click on item `index`; its
 // release titles where the click was, as freeglut's menu does.
@@ -198,7 +132,7 @@ async function playSteps(e, way, steps) {
   return shots;
 }
 
-const PAGES = [['index.html', null], ['embed.html', {width: 640, height: 480 + 26}]];
+const PAGES = [['index.html', null], ['embed.html', {width: 640, height: 480 + EMBED_CHROME}]];
 
 for (const name of BROWSERS) {
   describe(name, () => {
@@ -345,7 +279,8 @@ for (const name of BROWSERS) {
       assert.equal(await pressed(e, moveButton(3)), 'false');
       await click(e, 'left', 200, 200);
       await waitUntil(async () => (await status(e)) === 'Point 4 placed at 200, 200.', {what: 'the next click placing a point'});
-      assert.deepEqual(await listed(e), ['Point 1: 100, 100', 'Point 2: 300, 100', 'Point 3: 560, 300', 'Point 4: 200, 200']);
+      assert.deepEqual(await listed(e), ['Point 1: 100, 100', 'Point 2: 300, 100', 'Point 3: 560, 300, outside the drawing area',
+                                         'Point 4: 200, 200']);
     });
 
     test('a second Move takes the other point; the first stays where it was', async () => {
@@ -522,7 +457,7 @@ for (const name of BROWSERS) {
     });
 
     test('the embed page: the Points button shows the list, and a Move gives the drawing area the focus', async () => {
-      const e = await open('embed.html', {width: 640, height: 480 + 26});
+      const e = await open('embed.html', {width: 640, height: 480 + EMBED_CHROME});
       await click(e, 'left', 100, 100);
       await click(e, 'left', 300, 400);
       const covers = () => e.doc.evaluate(() => {

@@ -51,6 +51,9 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
     const isInside = ([x, y]) => x >= 0 && y >= 0 && x < model.width && y < model.height;
     const keys = keyboardModel(e, () => [model.width, model.height]);
     const setTitle = (at) => { model.title = titleFor(at[0], at[1]); };
+    // A left press or a touch let go outside the drawing area: a drag from a
+    // point titles its release, a press on empty space does nothing at all.
+    const dragOrNothing = (at) => { model.titles = [model.title, titleFor(at[0], at[1])]; };
     const menuBox = () => page.$eval('#menu', (m) => {
       const r = m.getBoundingClientRect();
       return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
@@ -81,7 +84,11 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
         let at = from;
         for (let i = random.int(0, 4); i > 0; --i) await move(at = anywhere());
         await button(which, false);
-        if (isInside(from)) model.title = titleFor(at[0], at[1]);
+        if (isInside(from) && which === 'left' && !isInside(at)) {
+          dragOrNothing(at);
+        } else if (isInside(from)) {
+          model.title = titleFor(at[0], at[1]);
+        }
       }],
       [5, 'two buttons at once', async () => {
         const from = inside();
@@ -129,7 +136,11 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
         }
         await e.touchEnd();
         ++events;
-        model.title = titleFor(at[0], at[1]);
+        if (isInside(at)) {
+          model.title = titleFor(at[0], at[1]);
+        } else {
+          dragOrNothing(at);
+        }
       }],
       [1, 'a long press opens the menu', async () => {
         const at = inside();
@@ -255,8 +266,13 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
       while (events < goal) {
         await choose(model.menuOpen ? openGestures : closedGestures)();
         const after = `after ${events} events, the last gestures: ${history.join('; ')}`;
-        const seen = await page.evaluate(() => ({menuOpen: !document.getElementById('menu').hidden, title: document.title}));
+        const seen = await page.evaluate(() => ({menuOpen: !document.getElementById('menu').hidden, title: document.getElementById('title').textContent}));
         assert.equal(seen.menuOpen, model.menuOpen, `the menu's state ${after}`);
+        if (model.titles) {
+          assert.ok(model.titles.includes(seen.title), `the title ${after}: "${seen.title}", not one of ${model.titles.join(', ')}`);
+          model.title = seen.title;
+          model.titles = null;
+        }
         assert.equal(seen.title, model.title, `the title ${after}`);
       }
       memory.push(await measure());

@@ -13,7 +13,7 @@
 // The editor's state comes from one record that src/app/web_state.cpp fills
 // (webEditorState), read after every call into the editor.
 mergeInto(LibraryManager.library, {
-  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebGrip'],
+  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebGrip', '$WebPointer'],
   $WebAccess: {
     STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
     FINE_STEP: 1,  // with Shift
@@ -46,6 +46,8 @@ mergeInto(LibraryManager.library, {
     steppedX: NaN,
     steppedY: NaN,
     movedTimer: 0,
+    placeTimer: 0,  // says where the keyboard pointer is once the arrows stop
+    sayings: 0,  // messages said so far, to tell whether a step said one
     items: [],  // the list's items, one a point: {item, line, move}
     shownList: null,  // the state the points list shows, to touch it only on a change
 
@@ -63,13 +65,17 @@ mergeInto(LibraryManager.library, {
         if (!WebAccess.quietFocus) {
           WebAccess.keyboard = true;
           WebAccess.keep();
+          var said = WebAccess.sayings;
           WebAccess.tell(true);
+          // Where Enter will act, unless the hover there said it.
+          if (WebAccess.sayings == said) WebAccess.sayPlace();
         }
         WebAccess.showMarker();
       });
       // The keyboard is never trapped: Tab leaves even with a point held,
       // which is let go where it is, as a cancelled pointer is.
       canvas.addEventListener('blur', function() {
+        clearTimeout(WebAccess.placeTimer);
         if (WebAccess.keysHold()) WebGlut.release(0, WebAccess.x, WebAccess.y);
         WebAccess.showMarker();
       });
@@ -100,9 +106,20 @@ mergeInto(LibraryManager.library, {
               max: HEAPF64[at + 4], points: points};
     },
 
-    // Said in the page's language (page.js), with the numbers given.
+    // Said in the page's language (page.js), with the numbers given; it
+    // takes the place of a pointer's place still waiting to be said.
     say: function say(key, values) {
+      clearTimeout(WebAccess.placeTimer);
+      ++WebAccess.sayings;
       Module['say'](WebAccess.status, key, values);
+    },
+
+    // Where the keyboard pointer is, and the point under it, if any.
+    sayPlace: function sayPlace() {
+      var state = WebAccess.state;
+      var index = state.selected;
+      var values = {x: WebAccess.x, y: WebAccess.y, n: index + 1, count: state.count};
+      WebAccess.say(index >= 0 ? 'status.pointerOn' : 'status.pointer', values);
     },
 
     // The marker shows while the area has the keyboard's focus.
@@ -164,6 +181,7 @@ mergeInto(LibraryManager.library, {
     // by (the caller drops them), and a press first drops it where the keys
     // left it.
     onPointer: function onPointer(event, x, y) {
+      clearTimeout(WebAccess.placeTimer);  // the keys' place is the mouse's now
       if (event.type == 'pointerdown' && WebAccess.keysHold()) {
         WebGlut.release(0, WebAccess.x, WebAccess.y);
         // The moves it passed by, at once: the press acts where the mouse is.
@@ -188,14 +206,23 @@ mergeInto(LibraryManager.library, {
       var arrow = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1]}[event.key];
       // A drag of the mouse's is the mouse's: the keys wait until it ends
       // (Escape puts nothing back).
-      if (WebGlut.down && !WebAccess.keysHold()) return Boolean(arrow) || WebAccess.KEYS.indexOf(event.key) >= 0;
+      if ((WebGlut.down && !WebAccess.keysHold()) || WebPointer.placing) {
+        return Boolean(arrow) || WebAccess.KEYS.indexOf(event.key) >= 0;
+      }
       var taken = true;
       WebAccess.keyboard = true;
+      clearTimeout(WebAccess.placeTimer);
+      var said = WebAccess.sayings;
       // Put somewhere new, or the editor heard of another place (a touch):
       // it learns where the keys are before they act.
       WebAccess.tell(WebAccess.keep());
       if (arrow) {
         WebAccess.moveTo(WebAccess.x + arrow[0] * step, WebAccess.y + arrow[1] * step);
+        // Once the arrows stop, where they left the pointer, unless this
+        // step said it (onto a point) or a held point's move will.
+        if (WebAccess.sayings == said && !WebAccess.keysHold()) {
+          WebAccess.placeTimer = setTimeout(WebAccess.sayPlace, WebAccess.MOVED_QUIET_MS);
+        }
       } else if (event.key == 'PageDown' || event.key == 'PageUp') {
         WebAccess.nextPoint(event.key == 'PageDown' ? 1 : -1);
       } else if (event.key == 'Enter' || event.key == ' ') {
@@ -374,11 +401,14 @@ mergeInto(LibraryManager.library, {
     showList: function showList(state) {
       if (!WebAccess.list || !WebAccess.points.open) return;
       var shown = WebAccess.shownList;
-      if (shown && shown.mode == state.mode && shown.count == state.count &&
+      var width = WebSize.unitsWide;
+      var height = WebSize.unitsHigh;
+      if (shown && shown.mode == state.mode && shown.count == state.count && shown.width == width &&
+          shown.height == height &&
           state.points.every(function(p, i) { return p[0] == shown.points[i][0] && p[1] == shown.points[i][1]; })) {
         return;
       }
-      WebAccess.shownList = state;
+      WebAccess.shownList = {mode: state.mode, count: state.count, points: state.points, width: width, height: height};
       var say = Module['say'];
       var curve = state.mode != WebAccess.MODE_HERMITE ? 'list.noCurve'
                   : state.count >= 2 ? 'list.curveShown' : 'list.curveWaiting';
@@ -389,9 +419,12 @@ mergeInto(LibraryManager.library, {
       for (var i = 0; i < state.count; ++i) {
         var point = state.points[i];
         if (i >= items.length) items.push(WebAccess.listItem(i));
-        if (items[i].point != point[0] + ',' + point[1]) {
-          items[i].point = point[0] + ',' + point[1];
-          say(items[i].line, 'list.item', {n: i + 1, x: point[0], y: point[1]});
+        // A point the area no longer shows (it shrank, or a drag left it
+        // outside) says so.
+        var line = WebSize.inside(point[0], point[1]) ? 'list.item' : 'list.itemOutside';
+        if (items[i].point != line + point[0] + ',' + point[1]) {
+          items[i].point = line + point[0] + ',' + point[1];
+          say(items[i].line, line, {n: i + 1, x: point[0], y: point[1]});
         }
       }
     },
@@ -450,6 +483,7 @@ mergeInto(LibraryManager.library, {
       var carried = WebAccess.carried;
       if (!carried) return;
       WebAccess.carried = null;
+      WebPointer.putting = -1;
       var move = WebAccess.moveButton(carried.index);
       if (move) move.setAttribute('aria-pressed', 'false');
       if (WebSize.frame) WebSize.frame.classList.remove('placing');

@@ -9,17 +9,21 @@
 // menu, its keys and the Menu button) and grip_web.js (the resize grip).
 //
 // The layer behaves as freeglut does on X11, so that one session gives the same
-// titles and frames:
+// titles and frames once each click, drag and menu choice is done:
 // - a drag keeps its events outside the canvas (pointer capture, as X's
 //   implicit grab), and its release there is reported relative to the
 //   canvas, negative positions included; passive moves come only while the
 //   pointer is over the canvas;
 // - the menu's button (the right one) opens the menu at the pointer and
 //   never reaches the editor; while the menu is open no move reaches the
-//   editor; a press on an item chooses it, and that press's release then
-//   reaches the editor; a press elsewhere in the canvas closes the menu, and
-//   its release reaches the editor; releasing the menu's button over an item
-//   chooses it too;
+//   editor; an item is chosen by a press and release on it, and that
+//   release then reaches the editor; a press elsewhere in the canvas closes
+//   the menu, and its release reaches the editor; releasing the menu's
+//   button over an item chooses it too;
+// - where freeglut acts on a press, the page waits for the release over the
+//   same target (WCAG's pointer cancellation): a left press on empty space
+//   places its point, at the press, only once let go over the canvas, and
+//   a menu item is chosen by the release (pointer_web.js, menu_web.js);
 // - the wheel gives presses and releases of buttons 3 to 6, as X's wheel
 //   buttons do when no wheel callback is registered.
 // Beyond the desktop: Escape, a press outside the canvas or Tab closes the
@@ -78,8 +82,9 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
+    // The title line is the editor's title; the document's names the page too.
     setTitle: function setTitle(title) {
-      document.title = title;
+      document.title = title + ' \u2013 Hermite Editor';
       if (WebGlut.titleBar) WebGlut.titleBar.textContent = title;
     },
 

@@ -8,10 +8,12 @@ mergeInto(LibraryManager.library, {
     CLICK_SLOP: 4,
 
     grip: null,  // on a page that has one
-    // The corner picked up by a click, until the click that puts it down:
-    // {x, y}, where that click was from the grip's corner.
+    // The corner picked up by a click or a key, until the click or key that
+    // puts it down: {x, y}, where that click was from the grip's corner, and
+    // the size chosen then, {width, height}.
     picked: null,
     swallowed: -1,  // the pointer whose press put the corner down: its events are the grip's
+    sizeTimer: 0,  // says the size once the arrows stop
 
     // The grip on the frame's corner resizes the drawing area like a
     // window's border: dragged; or clicked, and then the next click puts the
@@ -40,14 +42,7 @@ mergeInto(LibraryManager.library, {
         WebGrip.pickUp(press);
       });
       grip.addEventListener('pointercancel', function() { from = null; });
-      grip.addEventListener('keydown', function(event) {
-        var step = event.shiftKey ? 1 : 10;
-        var change = {ArrowRight: [step, 0], ArrowLeft: [-step, 0], ArrowDown: [0, step], ArrowUp: [0, -step]}[event.key];
-        if (!change) return;
-        event.preventDefault();
-        WebGrip.cancel();
-        WebSize.chooseSize(WebSize.width + change[0], WebSize.height + change[1]);
-      });
+      grip.addEventListener('keydown', WebGrip.onKey);
       // The put-down's click goes before anything else on the page: it is
       // the grip's, wherever it lands, and nothing under it sees it.
       ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'click', 'mousedown', 'mouseup',
@@ -62,27 +57,79 @@ mergeInto(LibraryManager.library, {
       return [box.left + window.scrollX, box.top + window.scrollY];
     },
 
-    pickUp: function pickUp(press) {
-      WebAccess.endCarry(true);
-      var at = WebGrip.gripAt();
-      WebGrip.picked = {x: press.x - at[0], y: press.y - at[1]};
-      WebGrip.grip.setAttribute('aria-pressed', 'true');
-      if (WebSize.frame) WebSize.frame.classList.add('placing');
-      WebAccess.say('status.gripPicked');
+    // The keys: Enter or Space picks the corner up and puts it down; while
+    // it is picked up the arrows carry it (the area follows), and Esc puts
+    // it back. Arrows alone resize. Each size is said once the keys stop.
+    onKey: function onKey(event) {
+      var step = event.shiftKey ? 1 : 10;
+      var change = {ArrowRight: [step, 0], ArrowLeft: [-step, 0], ArrowDown: [0, step], ArrowUp: [0, -step]}[event.key];
+      if (event.ctrlKey || event.altKey || event.metaKey) return;
+      if (event.key == 'Enter' || event.key == ' ') {
+        event.preventDefault();
+        if (event.repeat) return;
+        if (!WebGrip.picked) {
+          var at = WebGrip.gripAt();
+          var box = WebGrip.grip.getBoundingClientRect();
+          WebGrip.pickUp({x: at[0] + box.width / 2, y: at[1] + box.height / 2}, 'status.gripPickedKeys');
+        } else if (WebGrip.end()) {
+          WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
+        }
+        return;
+      }
+      if (!change) return;
+      event.preventDefault();
+      WebSize.chooseSize(WebSize.width + change[0], WebSize.height + change[1]);
+      clearTimeout(WebGrip.sizeTimer);
+      WebGrip.sizeTimer = setTimeout(function() {
+        if (!WebGrip.picked) WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
+      }, WebAccess.MOVED_QUIET_MS);
     },
 
-    // Esc, the grip again, the menu, or another pick-up: the size stays.
+    pickUp: function pickUp(press, message) {
+      WebAccess.endCarry(true);
+      var at = WebGrip.gripAt();
+      WebGrip.picked = {x: press.x - at[0], y: press.y - at[1], width: WebSize.chosenWidth, height: WebSize.chosenHeight};
+      WebGrip.grip.setAttribute('aria-pressed', 'true');
+      if (WebSize.frame) WebSize.frame.classList.add('placing');
+      WebAccess.say(message || 'status.gripPicked');
+    },
+
+    // Esc, the grip again, the menu, or another pick-up: the size it had
+    // when picked up stays.
     cancel: function cancel() {
+      var picked = WebGrip.picked;
       if (!WebGrip.end()) return;
+      // The size chosen then, which the view may hold smaller.
+      if (WebSize.chosenWidth != picked.width || WebSize.chosenHeight != picked.height) {
+        WebSize.chooseSize(picked.width, picked.height);
+      }
       WebAccess.say('status.gripKept', {width: WebSize.width, height: WebSize.height});
     },
 
     end: function end() {
+      clearTimeout(WebGrip.sizeTimer);
       if (!WebGrip.picked) return false;
       WebGrip.picked = null;
       WebGrip.grip.setAttribute('aria-pressed', 'false');
       if (WebSize.frame) WebSize.frame.classList.remove('placing');
       return true;
+    },
+
+    // The put-down's release: let go on the grip it cancels; elsewhere the
+    // grip goes where the release is, held where it was picked up: what a
+    // drag from the one click to the other does, even where the area changed
+    // size in between (a rotated phone).
+    putDown: function putDown(event) {
+      var picked = WebGrip.picked;
+      if (WebGrip.grip.contains(document.elementFromPoint(event.clientX, event.clientY))) {
+        WebGrip.cancel();
+        return;
+      }
+      WebGrip.end();
+      var at = WebGrip.gripAt();
+      WebSize.chooseSize(WebSize.width + event.pageX - (at[0] + picked.x),
+                         WebSize.height + event.pageY - (at[1] + picked.y));
+      WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
     },
 
     onPageEvent: function onPageEvent(event) {
@@ -96,21 +143,10 @@ mergeInto(LibraryManager.library, {
           WebGrip.cancel();
           return;
         }
+        // The first button's press is the put-down's: it acts on the release.
         WebGrip.swallowed = event.pointerId;
         event.preventDefault();
         event.stopPropagation();
-        if (WebGrip.grip.contains(event.target)) {
-          WebGrip.cancel();
-          return;
-        }
-        WebGrip.end();
-        // The grip goes where the click is, held where it was picked up:
-        // what a drag from the one click to the other does, even where the
-        // area changed size in between (a rotated phone).
-        var at = WebGrip.gripAt();
-        WebSize.chooseSize(WebSize.width + event.pageX - (at[0] + picked.x),
-                           WebSize.height + event.pageY - (at[1] + picked.y));
-        WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
         return;
       }
       // While it is picked up the pointer carries the corner, as in a drag
@@ -123,6 +159,7 @@ mergeInto(LibraryManager.library, {
       if (event.pointerId !== undefined && event.pointerId != WebGrip.swallowed) return;
       event.stopPropagation();
       if (event.cancelable) event.preventDefault();
+      if (event.type == 'pointerup' && picked) WebGrip.putDown(event);
       // Its click, or its compatibility mouse events, come after its release.
       if (event.type == 'pointerup' || event.type == 'pointercancel') {
         setTimeout(function() { WebGrip.swallowed = -1; });

@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
     menuOpen: false,
     button: null,  // the Menu button, on a page that has one
     opener: null,  // the Menu button while it opened the menu that is open
-    closedByPress: false,  // a press on the Menu button closed its menu: its click opens nothing
+    pressed: null,  // the item a press went down on, which its release on the same item chooses: {id, item}
 
     // The pop-up menu: a list of buttons, placed with its corner at (x, y)
     // of the canvas and kept inside the page's (or the frame's) view.
@@ -64,6 +64,7 @@ mergeInto(LibraryManager.library, {
     // drag): their releases are its own, as freeglut's menu takes them, so
     // the editor hears none, and the moves after are passive again.
     letGo: function letGo() {
+      WebPointer.placing = null;
       if (!WebGlut.down) return;
       var held = WebGlut.down;
       WebGlut.down = 0;
@@ -81,6 +82,7 @@ mergeInto(LibraryManager.library, {
       var focusHere = !active || active == document.body || WebMenu.menu.contains(active);
       WebMenu.menuOpen = false;
       WebMenu.opener = null;
+      WebMenu.pressed = null;
       WebMenu.menu.hidden = true;
       if (WebMenu.button) WebMenu.button.setAttribute('aria-expanded', 'false');
       if (!opener) {
@@ -90,18 +92,11 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The Menu button opens the menu and, while it is open, closes it. Its
-    // keys (Enter, Space) open it with the focus on the first item.
+    // The Menu button opens the menu and, while it is open, closes it, on
+    // its click. Its keys (Enter, Space) open it with the focus on the first item.
     watchButton: function watchButton(button) {
       WebMenu.button = button;
-      // With the menu open, its press comes here only through onMenuPointer,
-      // which closes the menu; a press on a closed menu's button starts anew.
-      button.addEventListener('pointerdown', function() { WebMenu.closedByPress = false; });
       button.addEventListener('click', function(event) {
-        if (WebMenu.closedByPress) {
-          WebMenu.closedByPress = false;
-          return;
-        }
         if (WebMenu.menuOpen) {
           WebMenu.closeMenu();
           return;
@@ -137,11 +132,8 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (event.type == 'pointerdown' && WebMenu.button && WebMenu.button.contains(event.target)) {
-        // The Menu button again: the menu closes, and the click after it
-        // opens nothing.
+        // The Menu button again: its click closes the menu.
         event.preventDefault();
-        WebMenu.closedByPress = true;
-        WebMenu.closeMenu();
         return;
       }
       var item = WebMenu.itemAt(event);
@@ -151,42 +143,55 @@ mergeInto(LibraryManager.library, {
       }
       event.preventDefault();
       var bit = WebPointer.DOM_BITS[event.button];
-      if (bit === undefined || event.type == 'pointercancel') return;
+      if (bit === undefined || event.type == 'pointercancel') {
+        WebMenu.pressed = null;
+        return;
+      }
       var pressed = (event.buttons & bit) != 0;
       var button = WebPointer.GLUT_BUTTONS[event.button];
       var at = WebSize.position(event);
       if (!pressed) {
-        // Holding the menu's button from the opening press and letting go
-        // over an item chooses it; other releases do nothing here.
-        if (item) WebMenu.choose(item);
+        // An item chooses on the release of a press on it, or of the menu's
+        // button held from the press that opened it; let go anywhere else,
+        // nothing is chosen. The release of a press that chose is the
+        // editor's, as freeglut's menu gives it.
+        var from = WebMenu.pressed;
+        WebMenu.pressed = null;
+        var held = !from && button == WebMenu.menuButton;
+        if (!item || !(held || (from && from.id == event.pointerId && from.item == item))) return;
+        WebMenu.choose(item);
+        if (button != WebMenu.menuButton && event.pointerType != 'touch') WebGlut.mouse(button, WebGlut.UP, at[0], at[1]);
         return;
       }
-      var inCanvas = WebSize.inside(at[0], at[1]) && !item;
       if (item) {
-        WebMenu.choose(item);
-      } else {
-        WebMenu.closeMenu();
-        if (button == WebMenu.menuButton && inCanvas) {
-          WebMenu.openMenu(at[0], at[1], false);  // opens anew where pressed, as freeglut does
-          return;
-        }
+        WebMenu.pressed = {id: event.pointerId, item: item};
+        return;
       }
-      // The release of a press that chose, or that closed the menu from the
-      // canvas, is the editor's, wherever it happens.
-      if (button != WebMenu.menuButton && event.pointerType != 'touch' && (item || inCanvas)) {
+      var inCanvas = WebSize.inside(at[0], at[1]);
+      WebMenu.closeMenu();
+      if (button == WebMenu.menuButton && inCanvas) {
+        WebMenu.openMenu(at[0], at[1], false);  // opens anew where pressed, as freeglut does
+        return;
+      }
+      // The release of a press that closed the menu from the canvas is the
+      // editor's, wherever it happens.
+      if (button != WebMenu.menuButton && event.pointerType != 'touch' && inCanvas) {
         WebGlut.down |= 1 << button;
         WebGlut.canvas.setPointerCapture(event.pointerId);
       }
     },
 
     onMenuClick: function onMenuClick(event) {
-      // Enter or Space on an item; pointer presses chose already.
+      // Enter or Space on an item; a pointer's release chose already.
       var item = event.target.closest('[role=menuitem]');
       if (WebMenu.menuOpen && item) WebMenu.choose(item);
     },
 
+    // The focus gone on closes the menu; to the Menu button, whose press
+    // takes it there, it waits for that press's click.
     onMenuFocusOut: function onMenuFocusOut(event) {
-      if (WebMenu.menuOpen && !WebMenu.menu.contains(event.relatedTarget) && event.relatedTarget) {
+      var to = event.relatedTarget;
+      if (WebMenu.menuOpen && to && !WebMenu.menu.contains(to) && to != WebMenu.button) {
         WebMenu.closeMenu();
       }
     },

@@ -2,6 +2,12 @@
 // library, beside glut_web.js), through Pointer Events on the canvas: a drag
 // keeps its events outside the canvas (pointer capture), and the wheel gives
 // X's wheel buttons. Touch is touch_web.js's.
+//
+// A left press on empty space places its point only when it is let go over
+// the drawing area, and a Move's put-down acts on its release there: moved
+// off and let go elsewhere, neither does anything (WCAG's pointer
+// cancellation). A press on a point still starts its drag at once, which
+// its release ends and Esc takes back.
 mergeInto(LibraryManager.library, {
   $WebPointer__deps: ['$WebGlut', '$WebSize', '$WebTouch', '$WebMenu', '$WebAccess'],
   $WebPointer: {
@@ -16,6 +22,8 @@ mergeInto(LibraryManager.library, {
     stillMove: false,  // the last pointer event was a mouse move that left it where it was
     screenX: undefined,  // the last pointer event's place on the screen
     screenY: undefined,
+    placing: null,  // a left press on empty space, held back until its release: {x, y}
+    putting: -1,  // the pointer whose press will put down the point a Move picked up
 
     // A mouse move that leaves the pointer where its last event was, on
     // whatever element, is none: WebKit sends such moves when the page
@@ -38,10 +46,15 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (WebMenu.menuOpen) return;
+      if (event.pointerId === WebPointer.putting && event.type != 'pointerdown') {
+        WebPointer.endPutDown(event);
+        return;
+      }
       if (event.type == 'pointercancel') {
         // The browser took the pointer (a drag of its own, the system): the
         // buttons are let go where the pointer was last seen, since a
-        // cancel carries no position of its own.
+        // cancel carries no position of its own; a press held back places nothing.
+        WebPointer.placing = null;
         WebPointer.releaseAll(WebPointer.lastX, WebPointer.lastY);
         return;
       }
@@ -85,16 +98,28 @@ mergeInto(LibraryManager.library, {
         }
         return;
       }
-      if (pressed) {
+      if (pressed && button == 0 && event && WebAccess.state.heldSelection == -1) {
+        // No point is highlighted: this press would place one.
+        WebPointer.placing = {x: x, y: y};
+      } else if (pressed) {
         WebGlut.press(button, x, y);
+      } else if (button == 0 && WebPointer.placing) {
+        var at = WebPointer.placing;
+        WebPointer.placing = null;
+        // The press and its release reach the editor together: the point
+        // where the press was, the title where the release is.
+        if (WebSize.inside(x, y)) {
+          WebGlut.press(0, at.x, at.y);
+          WebGlut.release(0, x, y);
+        }
       } else if (WebGlut.down & bit) {
         WebGlut.release(button, x, y);
       }
     },
 
     // A press while a Move button's point waits for its click: the first
-    // button puts it there (true: the press is spent), any other cancels
-    // and does what it does.
+    // button's press is the put-down's (true: the press is spent), whose
+    // release puts the point there; any other cancels and does what it does.
     putDown: function putDown(event) {
       var at = WebSize.position(event);
       if (event.button != 0 || !WebSize.inside(at[0], at[1])) {
@@ -102,15 +127,31 @@ mergeInto(LibraryManager.library, {
         return false;
       }
       event.preventDefault();
+      WebGlut.canvas.setPointerCapture(event.pointerId);
+      WebPointer.putting = event.pointerId;
       WebPointer.lastX = at[0];
       WebPointer.lastY = at[1];
       WebAccess.onPointer(event, at[0], at[1]);
-      WebAccess.putDown(at[0], at[1]);
       WebGlut.focusCanvas();
       return true;
     },
 
+    // The put-down's own events: its moves carry nothing, its release over
+    // the drawing area puts the point there, elsewhere it leaves the point
+    // waiting for another click.
+    endPutDown: function endPutDown(event) {
+      if (event.type != 'pointerup' && event.type != 'pointercancel') return;
+      WebPointer.putting = -1;
+      var at = WebSize.position(event);
+      if (event.type == 'pointerup' && WebAccess.carried && WebSize.inside(at[0], at[1])) {
+        WebPointer.lastX = at[0];
+        WebPointer.lastY = at[1];
+        WebAccess.putDown(at[0], at[1]);
+      }
+    },
+
     releaseAll: function releaseAll(x, y) {
+      WebPointer.placing = null;
       for (var button = 0; WebGlut.down; ++button) {
         if (WebGlut.down & (1 << button)) WebGlut.release(button, x, y);
       }

@@ -194,6 +194,7 @@ mergeInto(LibraryManager.library, {
       }
       WebGlut.redraw();
       WebAccess.showMarker();  // kept inside the new size
+      WebAccess.showList(WebAccess.state);  // which points it shows
     },
 
     // The size the user chose (at first the program's), as far as the view

@@ -1,6 +1,8 @@
 // Touch for the browser's GLUT layer (Emscripten JS library, beside
 // glut_web.js): a tap places, a touch that moves drags (after hovering where
-// it began), a long press opens the menu.
+// it began), a long press opens the menu. Whatever would place a point, or
+// put down the one a Move picked up, acts when the finger lifts over the
+// drawing area, and lifted elsewhere it does nothing.
 mergeInto(LibraryManager.library, {
   $WebTouch__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebAccess'],
   $WebTouch: {
@@ -18,15 +20,14 @@ mergeInto(LibraryManager.library, {
       if (event.type == 'pointerdown') {
         if (WebMenu.menuOpen || touch) return;
         event.preventDefault();
-        if (WebAccess.carried && WebSize.inside(at[0], at[1])) {
-          // The tap that puts down the point a Move button picked up: the
-          // rest of this touch is nobody's.
-          WebAccess.putDown(at[0], at[1]);
-          WebGlut.focusCanvas();
-          return;
-        }
         WebGlut.canvas.setPointerCapture(event.pointerId);
         WebGlut.focusCanvas();  // as the mouse's press: no keyboard pointer shown
+        if (WebAccess.carried && WebSize.inside(at[0], at[1])) {
+          // The tap that puts down the point a Move button picked up, where
+          // it lifts: the rest of this touch is nobody's.
+          WebTouch.touch = {id: event.pointerId, state: 'putting'};
+          return;
+        }
         WebTouch.touch = touch = {id: event.pointerId, x: at[0], y: at[1], lastX: at[0], lastY: at[1], state: 'pending'};
         touch.timer = setTimeout(function() {
           touch.state = 'menu';
@@ -47,8 +48,9 @@ mergeInto(LibraryManager.library, {
       if (event.type == 'pointermove') {
         if (touch.state == 'pending' && Math.hypot(at[0] - touch.x, at[1] - touch.y) > WebTouch.TOUCH_SLOP) {
           clearTimeout(touch.timer);
-          touch.state = 'drag';
-          WebGlut.press(0, touch.x, touch.y);
+          // From a point, a drag; from empty space, a slide whose lift places.
+          touch.state = WebAccess.state.heldSelection == -1 ? 'slide' : 'drag';
+          if (touch.state == 'drag') WebGlut.press(0, touch.x, touch.y);
         }
         if (touch.state == 'drag') WebGlut.motion(at[0], at[1]);
         return;
@@ -56,7 +58,10 @@ mergeInto(LibraryManager.library, {
       // pointerup or pointercancel
       clearTimeout(touch.timer);
       WebTouch.touch = null;
-      if (touch.state == 'pending' && event.type == 'pointerup') {
+      var lifted = event.type == 'pointerup' && WebSize.inside(at[0], at[1]);
+      if (touch.state == 'putting') {
+        if (lifted && WebAccess.carried) WebAccess.putDown(at[0], at[1]);
+      } else if ((touch.state == 'pending' || touch.state == 'slide') && lifted) {
         WebGlut.mouse(0, WebGlut.DOWN, touch.x, touch.y);
         WebGlut.mouse(0, WebGlut.UP, at[0], at[1]);
       } else if (touch.state == 'drag') {

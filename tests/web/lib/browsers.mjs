@@ -69,7 +69,7 @@ export async function launch(name, {disableWebGL = false, scrollbars = false, sc
     browser.engine = name;
     return browser;
   }
-  const options = puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed, languages});
+  const options = puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed, languages, colorScheme});
   // A loaded 2-core machine can take longer than puppeteer's 30 s to start
   // Firefox; one that never starts is tried once more with a fresh profile.
   for (let attempt = 1; ; attempt++) {
@@ -111,7 +111,7 @@ async function sessionBus() {
 }
 
 // puppeteer's launch options for Chromium or Firefox, given a profile folder.
-function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed, languages}) {
+function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed, languages, colorScheme = 'light'}) {
   if (name === 'chromium') {
     const args = [...CHROMIUM_ARGS.filter((arg) => !scrollbars || arg !== '--hide-scrollbars'),
                   `--force-device-scale-factor=${scale}`];
@@ -130,6 +130,8 @@ function puppeteerOptions(name, {disableWebGL, scrollbars, scale, windowed, lang
     const prefs = {...FIREFOX_PREFS, 'layout.css.devPixelsPerPx': String(scale)};
     if (scrollbars) prefs['widget.gtk.overlay-scrollbars.enabled'] = false;
     if (languages) prefs['intl.accept_languages'] = languages.join(', ');
+    // The scheme pages see (0 dark, 1 light): Firefox's automation emulates none.
+    if (colorScheme === 'dark') prefs['layout.css.prefers-color-scheme.content-override'] = 0;
     if (disableWebGL) {
       delete prefs['webgl.force-enabled'];
       prefs['webgl.disabled'] = true;

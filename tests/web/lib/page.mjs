@@ -12,6 +12,10 @@ import {grabScreen} from './x-screen.mjs';
 const run = promisify(execFile);
 const X_BUTTONS = {left: 1, middle: 2, right: 3};
 
+// The embed page's frame holds its title line (26 CSS pixels) and its status
+// line (36) around the drawing area.
+export const EMBED_CHROME = 26 + 36;
+
 export const FIRST_TITLE = 'Hermite(24681357,Tovan)';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
@@ -230,8 +234,10 @@ export class EditorPage {
     return seen;
   }
 
+  // The editor's title, as its title line shows it (the document's title
+  // names the page after it).
   title() {
-    return this.doc.evaluate(() => document.title);
+    return this.doc.evaluate(() => document.getElementById('title').textContent);
   }
 
   async waitTitle(expected) {

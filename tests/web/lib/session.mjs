@@ -4,11 +4,11 @@ import {greySquareAround, squareAt} from './frames.mjs';
 
 export const titleFor = (x, y) => `${x} ${y}`;
 
-// Each step waits for the title that its button event writes.
+// Waits for the title that its button events write: on the page a left
+// press on empty space reaches the editor only with its release.
 export async function click(editor, button, x, y) {
   await editor.move(x, y);
   await editor.press(button);
-  await editor.waitTitle(titleFor(x, y));
   await editor.release(button);
   await editor.waitTitle(titleFor(x, y));
 }

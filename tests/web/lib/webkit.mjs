@@ -140,6 +140,7 @@ const KEYSYMS = {
   'Enter': 'Return', ' ': 'space', 'ArrowLeft': 'Left', 'ArrowRight': 'Right', 'ArrowUp': 'Up', 'ArrowDown': 'Down',
   'PageUp': 'Prior', 'PageDown': 'Next', 'Shift': 'Shift_L', 'Control': 'Control_L', 'Alt': 'Alt_L',
   'Meta': 'Meta_L', 'ContextMenu': 'Menu',
+  'Backspace': 'BackSpace', '-': 'minus', '.': 'period', ',': 'comma', '[': 'bracketleft', '+': 'plus', '?': 'question', '/': 'slash',
 };
 const keysym = (key) => KEYSYMS[key] || key;
 
