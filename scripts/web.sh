@@ -48,9 +48,11 @@ rm -rf build/web-test
 cp -r build/web-test-build/site build/web-test
 
 # The three engines; AT-SPI and Debian's python3 bindings to read the
-# accessibility tree WebKit gives screen readers.
+# accessibility tree WebKit gives screen readers; Orca, the screen reader,
+# with a speech-dispatcher and espeak-ng (the Orca group).
 ensure_packages "${EDITOR_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BROWSER_PACKAGES[@]}" \
-    at-spi2-core python3-gi gir1.2-atspi-2.0
+    at-spi2-core python3-gi gir1.2-atspi-2.0 \
+    orca speech-dispatcher espeak-ng openbox
 # Node.js from elsewhere brings its own npm; Debian's comes apart.
 command -v npm >/dev/null 2>&1 || ensure_packages npm
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
