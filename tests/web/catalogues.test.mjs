@@ -190,6 +190,25 @@ test('every language leaves the product\'s name and the editor\'s words as they 
   }
 });
 
+// Instructions name what they speak of, and give a place only beside the
+// name: no "the line under the drawing" or "the corner" alone. Each
+// language translates these words with its note (docs/translating.md).
+test('the instructions name the controls and the status line, not only where they are', () => {
+  const plainText = (key) => plain(ENGLISH[key]);
+  assert.match(plainText('help.keyboardIntro'), /the status line, under the drawing area,/);
+  assert.match(plainText('help.clickResize'), /^Click the resize grip, at the drawing area's bottom-right corner,/);
+  assert.match(plainText('help.intro'), /Drag the resize grip, at the drawing area's bottom-right corner,/);
+  assert.match(plainText('help.clickMenu'), /The Menu button at the end of the title bar/);
+  assert.match(plainText('keys'), /a click on the resize grip, at the bottom-right corner,/);
+  assert.match(plainText('keys'), /The status line under the drawing area/);
+  assert.match(plainText('keysEmbed'), /the Points button .*The status line at the foot/);
+  assert.doesNotMatch(plainText('keysEmbed'), /corner|grip/, 'the embed page has no grip');
+  for (const key of ['help.intro', 'help.keyboardIntro', 'help.clickResize', 'keys', 'keysEmbed']) {
+    assert.doesNotMatch(plainText(key), /the line under|(?<!resize grip, at the (drawing area's )?bottom-right )(?<!where the )corner(?! goes)/,
+                        `${key} names a place alone: ${ENGLISH[key]}`);
+  }
+});
+
 // "Clear: N points removed." for the counts whose forms differ.
 const CLEARED = {
   ru: {0: 'Clear: удалено 0 точек.', 1: 'Clear: удалена 1 точка.', 2: 'Clear: удалены 2 точки.',

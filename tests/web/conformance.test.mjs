@@ -323,6 +323,8 @@ for (const name of BROWSERS) {
           // A point, for a Move button in the list that Tab goes on to.
           await e.key('Enter');
           await e.doc.evaluate(() => { document.getElementById('points').open = true; });
+          // The list fills when its toggle event comes.
+          await waitUntil(() => e.doc.evaluate(() => Boolean(document.querySelector('.move'))), {what: 'point 1\'s Move button'});
         } else {
           assert.notEqual(shown.outline, 'none', `${shown.id} has an outline`);
           assert.ok(shown.width >= 2, `${shown.id}'s outline is 2 px or more: ${shown.width}`);
@@ -386,6 +388,113 @@ for (const name of BROWSERS) {
       }
       assert.equal(await focused(e), 'canvas');
       assert.notEqual(await bar(), resting, 'the title line takes the focus colour');
+    });
+
+    // What the page is made of, read as an auditor reads it.
+    test('the page\'s make-up: reading order, text not images, nothing animated, no fields, nothing shown on hover',
+         async () => {
+      const e = await open();
+      for (const [x, y] of [[100, 100], [300, 100], [300, 300]]) await click(e, 'left', x, y);
+      await e.doc.evaluate(() => { document.getElementById('points').open = true; });
+      await waitUntil(() => e.doc.evaluate(() => document.querySelectorAll('.move').length === 3), {what: 'the Move buttons'});
+      const made = await e.doc.evaluate(() => {
+        const order = ['title', 'canvas', 'grip', 'menu-button', 'status', 'points', 'help-heading'].map((id) =>
+          id === 'help-heading' ? document.querySelector('.help h1') : document.getElementById(id));
+        const inOrder = order.every((element, i) => i === 0 ||
+          Boolean(order[i - 1].compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING));
+        const all = Array.from(document.querySelectorAll('body *'));
+        return {
+          inOrder,
+          images: document.images.length + document.querySelectorAll('svg, picture, object, embed, video, audio').length,
+          urls: all.filter((element) => /url\(/.test(getComputedStyle(element).backgroundImage)).map((element) => element.id),
+          fields: document.querySelectorAll('input, select, textarea, [contenteditable]').length,
+          titles: all.filter((element) => element.hasAttribute('title')).length,
+          animated: all.filter((element) => {
+            const style = getComputedStyle(element);
+            return style.animationName !== 'none' || parseFloat(style.transitionDuration) > 0;
+          }).map((element) => element.id || element.className),
+          running: document.getAnimations().length,
+          words: [document.getElementById('title'), ...document.querySelectorAll('#menu [role=menuitem], .move, #status')]
+            .every((element) => element.textContent.trim().length > 0),
+        };
+      });
+      assert.deepEqual(made, {inOrder: true, images: 0, urls: [], fields: 0, titles: 0, animated: [], running: 0, words: true});
+      // Hovering each control shows nothing that was not there.
+      const shown = () => e.doc.evaluate(() => Array.from(document.querySelectorAll('body *'))
+        .filter((element) => element.getClientRects().length > 0 && getComputedStyle(element).visibility !== 'hidden').length);
+      const before = await shown();
+      for (const selector of ['#menu-button', '#grip', '#points summary', '.move', '#title', '#status']) {
+        const at = await centreOf(e, selector);
+        await e.page.mouse.move(at.x, at.y);
+        await settle(e);
+        assert.equal(await shown(), before, `hovering ${selector} shows nothing new`);
+      }
+    });
+
+    test('the embed page\'s Points section stays while the pointer moves over it and the drawing area', async () => {
+      editor = await EditorPage.openFramed(browser, `${urlOf(server)}embed.html`, host, {width: 640, height: 480 + EMBED_CHROME});
+      const e = editor;
+      await click(e, 'left', 100, 100);
+      await clickOn(e, '#points-button');
+      const over = () => e.doc.evaluate(() => {
+        const list = document.getElementById('points').getBoundingClientRect();
+        return list.top < document.getElementById('canvas').getBoundingClientRect().bottom;
+      });
+      await waitUntil(over, {what: 'the list over the drawing area\'s foot'});
+      const list = await centreOf(e, '#points');
+      for (const [x, y] of [[list.x, list.y], [list.x + 100, list.y], [list.x, list.y - 200]]) {
+        await e.page.mouse.move(x, y);
+        await settle(e);
+        assert.equal(await over(), true, `the list stays with the pointer at (${x}, ${y})`);
+      }
+    });
+
+    // Text at 200 % of a 1280 pixel wide screen, and WCAG's text spacing:
+    // every box of words holds them (the words' own boxes inside it, or
+    // a box that scrolls).
+    test('at 200 % (a 640 CSS pixel view) and with WCAG\'s text spacing every box holds its words', async () => {
+      for (const spacing of [false, true]) {
+        const e = await open('index.html', {width: 640, height: 400});
+        await click(e, 'left', 100, 100);
+        await e.doc.evaluate((spaced) => {
+          document.getElementById('points').open = true;
+          if (!spaced) return;
+          // Through the style sheet's own rules, as a reader's style sheet
+          // would: the page allows no inline style.
+          const sheet = Array.from(document.styleSheets).find((s) => /style\.css/.test(s.href));
+          sheet.insertRule('* { line-height: 1.5 !important; letter-spacing: 0.12em !important; ' +
+                           'word-spacing: 0.16em !important; }', sheet.cssRules.length);
+          sheet.insertRule('p { margin-bottom: 2em !important; }', sheet.cssRules.length);
+        }, spacing);
+        await waitUntil(() => e.doc.evaluate(() => Boolean(document.querySelector('.move'))), {what: 'the Move button'});
+        if (spacing) {
+          assert.equal(await e.doc.$eval('.help p', (p) => getComputedStyle(p).letterSpacing), `${0.12 * 14}px`, 'the spacing applies');
+        }
+        await e.doc.evaluate(() => document.getElementById('menu-button').click());
+        const lost = await e.doc.evaluate(() => {
+          const boxes = ['#title', '#status', '#points summary', '#points-curve', '.point-line', '.move',
+                         '#menu [role=menuitem]', '.help p', '.help li', '.help h1', '.help h2'];
+          const out = [];
+          for (const selector of boxes) {
+            for (const element of document.querySelectorAll(selector)) {
+              const box = element.getBoundingClientRect();
+              const range = document.createRange();
+              range.selectNodeContents(element);
+              const words = range.getBoundingClientRect();
+              const scrolls = /auto|scroll/.test(getComputedStyle(element).overflowY);
+              const inside = words.left >= box.left - 1 && words.right <= box.right + 1 && words.top >= box.top - 1 &&
+                             words.bottom <= box.bottom + 1;
+              const inView = words.right <= document.documentElement.clientWidth + 1;
+              if ((!inside && !scrolls) || !inView) out.push(`${selector}: words ${JSON.stringify(words)} in ${JSON.stringify(box)}`);
+            }
+          }
+          return out;
+        });
+        assert.deepEqual(lost, [], spacing ? 'with the text spacing' : 'at 200 %');
+        assert.deepEqual([e.console, e.errors], [[], []], 'nothing logged or thrown');
+        await e.close();
+        editor = null;
+      }
     });
 
     // Reflow: at 400 % of a 1280 pixel wide screen the view is 320 CSS pixels.

@@ -986,8 +986,18 @@ for (const name of BROWSERS) {
         assert.ok(live, 'a status region');
         assert.equal(property(live, 'live'), 'polite');
         assert.equal(text(live), 'Point 1 placed at 150, 120.');
-        const list = nodes.find((node) => node.role?.value === 'list');
-        assert.ok(list, 'the points as a list');
+        // The points' list is the one in the Points section, which the
+        // drawing area names as its details; the help's lists are others.
+        const summary = nodes.find((node) => node.role?.value === 'DisclosureTriangle');
+        assert.equal(summary?.name?.value, 'Points');
+        const details = area.properties?.find((p) => p.name === 'details')?.value?.relatedNodes || [];
+        assert.deepEqual(details.map((related) => related.idref), ['points'], 'the drawing area\'s details: the Points section');
+        const section = nodes.find((node) => node.backendDOMNodeId === details[0].backendDOMNodeId);
+        const within = (node) => (node.childIds || []).map((id) => byId.get(id)).filter(Boolean)
+          .flatMap((child) => [child, ...within(child)]);
+        assert.ok(within(section).includes(summary), 'the section that holds the summary');
+        const list = within(section).find((node) => node.role?.value === 'list');
+        assert.ok(list, 'the points as a list in the Points section');
         // Its item's words, and beside them point 1's Move button, a toggle not pressed.
         const words = (node) => (node.childIds || []).map((id) => byId.get(id)).filter(Boolean)
           .map((child) => (child.role?.value === 'StaticText' ? child.name?.value
@@ -998,8 +1008,6 @@ for (const name of BROWSERS) {
         const move = inside(list).find((node) => node.role?.value === 'button');
         assert.equal(move?.name?.value, 'Move point 1');
         assert.equal(property(move, 'pressed'), 'false');
-        const summary = nodes.find((node) => node.role?.value === 'DisclosureTriangle');
-        assert.equal(summary?.name?.value, 'Points');
         t.diagnostic(`application "${area.name.value}": ${area.description.value}`);
         t.diagnostic(`status (live ${property(live, 'live')}): ${text(live)}`);
       });

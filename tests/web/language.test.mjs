@@ -368,6 +368,11 @@ for (const name of BROWSERS) {
         const want = await expected(e.doc, 'de', table('de')['status.placed'], {n: 1, x: 100, y: 100});
         await waitUntil(() => e.doc.evaluate(() => document.getElementById('status').textContent)
             .then((text) => text === want), {what: `"${want}"`});
+        // Its help in German too, and the document's title naming the page.
+        assert.equal(await e.doc.evaluate(() => document.getElementById('help-button').getAttribute('aria-label')),
+                     table('de')['helpButton.label']);
+        assert.deepEqual(await e.doc.evaluate(() => [document.getElementById('title').textContent, document.title]),
+                         ['100 100', '100 100 \u2013 Hermite Editor']);
         assert.deepEqual(e.console, [], 'the console stays empty');
         assert.deepEqual(e.errors, [], 'nothing is thrown');
       } finally {
