@@ -74,20 +74,41 @@ function transcript(steps) {
 // language; with `only`, nothing else (but the keys' echo).
 function check(step, messages, {language, only = false, steps}) {
   const said = step.said;
+  const heard = new Set();
   let from = 0;
   for (const message of messages) {
     const context = `${step.name}: Orca must say "${message}"\n${transcript(steps)}`;
-    const holding = said.filter((u) => contains(u.text, message));
-    assert.ok(holding.length > 0, `${context}\nbut never did`);
-    assert.equal(holding.length, 1, `${context} once, not ${holding.length} times`);
-    const [u] = holding;
-    assert.notEqual(u.end, null, `${context} whole, but it was cut off`);
-    assert.ok(said.indexOf(u) >= from, `${context} after what came before it`);
-    from = said.indexOf(u) + 1;
-    assert.ok(u.language.startsWith(language), `${context} in the voice for ${language}, not ${u.language}`);
+    const sought = wordsOf(message).join(' ');
+    // Said as one utterance (a name before its role, a status line), or
+    // across several (a long description, sentence by sentence).
+    let span = null;
+    const opening = said.filter((u) => `${wordsOf(u.text).join(' ')} `.startsWith(`${sought} `));
+    if (opening.length) {
+      assert.equal(opening.length, 1, `${context} once, not ${opening.length} times`);
+      span = [opening[0]];
+    } else {
+      for (let i = 0; i < said.length && !span; i++) {
+        let joined = '';
+        for (let j = i; j < said.length; j++) {
+          joined = `${joined} ${wordsOf(said[j].text).join(' ')}`;
+          if (` ${joined} `.includes(` ${sought} `)) {
+            span = said.slice(i, j + 1);
+            break;
+          }
+        }
+      }
+    }
+    assert.ok(span, `${context}\nbut never did`);
+    for (const u of span) {
+      assert.notEqual(u.end, null, `${context} whole, but "${u.text}" was cut off`);
+      assert.ok(u.language.startsWith(language), `${context} in the voice for ${language}, not ${u.language}`);
+      heard.add(u);
+    }
+    assert.ok(said.indexOf(span[0]) >= from, `${context} after what came before it`);
+    from = said.indexOf(span[span.length - 1]) + 1;
   }
   if (only) {
-    const other = said.filter((u) => !messages.some((m) => contains(u.text, m)));
+    const other = said.filter((u) => !heard.has(u));
     assert.deepEqual(other.map((u) => u.text), [], `${step.name}: Orca must say nothing else\n${transcript(steps)}`);
   }
 }
