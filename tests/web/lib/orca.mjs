@@ -43,10 +43,9 @@ function speechConfig(folder, log) {
   // uses, since its command plays nothing.
   writeFileSync(join(folder, 'speechd.conf'), [
     'AudioOutputMethod "alsa"', 'AudioALSADevice "null"', 'Timeout 0', 'LogLevel 3',
-    'AddModule "recorder" "sd_generic" "recorder.conf"', 'DefaultModule recorder',
-    ...['gender-neutral', 'font-variants', 'symbols', 'emojis', 'orca', 'orca-chars']
-      .map((name) => `SymbolsPreprocFile "${name}.dic"`),
-    'SymbolsPreproc "char"', ''].join('\n'));
+    // No symbol words of speech-dispatcher's own ("semi", "colon"): the
+    // record keeps Orca's words as Orca sent them.
+    'AddModule "recorder" "sd_generic" "recorder.conf"', 'DefaultModule recorder', ''].join('\n'));
   writeFileSync(join(folder, 'modules', 'recorder.conf'), [
     `GenericExecuteSynth "printf %s \\'$DATA\\' | ${join(HERE, 'orca-speak.sh')} ${log} \\'$LANGUAGE\\' \\'$VOICE\\'"`,
     ...LANGUAGES.map((language) => `GenericLanguage "${language}" "${language}" "utf-8"`),
