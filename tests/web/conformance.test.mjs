@@ -286,6 +286,36 @@ for (const name of BROWSERS) {
                       {what: 'the size once the keys stop'});
     });
 
+    test('a Move finished by keys: Shift+Tab back to the drawing area keeps the point picked up, and Enter puts it at the keyboard pointer',
+         async () => {
+      const e = await open();
+      for (const [x, y] of [[100, 100], [300, 100]]) await click(e, 'left', x, y);
+      await e.move(200, 300);  // where the keys will start
+      await e.page.mouse.move(5, 5);
+      await e.doc.evaluate(() => { document.getElementById('points').open = true; });
+      await waitUntil(() => e.doc.evaluate(() => document.querySelectorAll('.move').length === 2), {what: 'the Move buttons'});
+      await e.doc.focus(moveButton(2));
+      await e.key('Enter');
+      assert.match(await status(e), /^Point 2 picked up at 300, 100: .* take the keyboard pointer there and press Enter\./);
+      const way = [];
+      for (let i = 0; i < 6 && (await focused(e)) !== 'canvas'; ++i) {
+        await e.page.keyboard.down('Shift');
+        await e.key('Tab');
+        await e.page.keyboard.up('Shift');
+        way.push(await focused(e) || await e.doc.evaluate(() => document.activeElement.textContent));
+        assert.equal(await pressed(e, moveButton(2)), 'true', `still picked up on ${way.join(', ')}`);
+      }
+      assert.deepEqual(way, ['Move point 1', 'Points', 'menu-button', 'grip', 'canvas'],
+                       'back through Move point 1, the Points summary, the Menu button and the grip');
+      assert.equal(await status(e), 'Keyboard pointer at 200, 300.');
+      await e.key('ArrowRight');
+      await e.key('ArrowRight');
+      await e.titled('220 300', () => e.key('Enter'));
+      assert.equal(await status(e), 'Point 2 dropped at 220, 300.');
+      assert.deepEqual(await points(e), [[100, 100], [220, 300]]);
+      assert.equal(await pressed(e, moveButton(2)), 'false');
+    });
+
     // Letters, digits and symbols on the focused drawing area do nothing:
     // the page has no character key shortcuts.
     test('character keys on the drawing area do nothing', async () => {

@@ -977,8 +977,13 @@ for (const name of BROWSERS) {
         const text = (node) => (node.childIds || []).map((id) => byId.get(id)).filter(Boolean)
           .map((child) => (child.role?.value === 'StaticText' ? child.name?.value : text(child))).join('');
         const property = (node, key) => node.properties?.find((p) => p.name === key)?.value?.value;
-        const area = nodes.find((node) => node.role?.value === 'application');
+        // The canvas, which has the focus, inside the application that holds it.
+        const applications = nodes.filter((node) => node.role?.value === 'application');
+        const area = applications.find((node) => property(node, 'focused'));
         assert.ok(area, 'the drawing area is an application');
+        assert.equal(applications.length, 2, 'the drawing area, and the application around it');
+        // Its own words: what it shows, for a screen reader that reads inside it.
+        assert.equal(text(area), '1 point. No curve.', 'the canvas\'s words');
         assert.equal(area.name?.value, 'Drawing area');
         assert.match(area.description?.value || '', /Arrow keys move the keyboard pointer/);
         assert.equal(property(area, 'focused'), true);
@@ -1022,7 +1027,7 @@ for (const name of BROWSERS) {
         const nodes = await browser.accessibilityTree((tree) =>
           tree.some((node) => node.attributes['xml-roles'] === 'application' && node.focused) &&
           tree.some((node) => node.role === 'list item' && itemText(node) === 'Point 1: 150, 120'));
-        const area = nodes.find((node) => node.attributes['xml-roles'] === 'application');
+        const area = nodes.find((node) => node.attributes['xml-roles'] === 'application' && node.focused);
         assert.ok(area, 'the drawing area is an application');
         assert.equal(area.name, 'Drawing area');
         assert.match(area.description, /Arrow keys move the keyboard pointer/);

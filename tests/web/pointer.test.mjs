@@ -211,10 +211,12 @@ for (const name of BROWSERS) {
         await clickOn(e, moveButton(2));
         return 'Point 2 stays at 300, 100: the move is cancelled.';
       }, THREE],
-      ['Tab on to the next control', async (e) => {
+      ['a click on another control, after Tab on to it', async (e) => {
         await e.doc.focus(moveButton(2));  // where a click leaves it, in engines that focus a clicked button
-        await e.key('Tab');
+        await e.key('Tab');  // the keys on their way: the pick-up goes on
         assert.equal(await e.doc.evaluate(() => document.activeElement.textContent), 'Move point 3');
+        assert.equal(await pressed(e, moveButton(2)), 'true', 'Tab keeps the pick-up');
+        await clickOn(e, '#points summary');
         return 'Point 2 stays at 300, 100: the move is cancelled.';
       }, THREE],
       ['the menu, then Escape', async (e) => {
@@ -254,7 +256,7 @@ for (const name of BROWSERS) {
         await placeThree(e);
         await pressMove(e, 2);
         assert.equal(await status(e), 'Point 2 picked up at 300, 100: click or tap where it goes in the drawing area, ' +
-                                      'or press Esc or its Move button again to cancel.');
+                                      'or take the keyboard pointer there and press Enter. Esc or its Move button again cancels.');
         assert.equal(await pressed(e, moveButton(2)), 'true', 'its button shows it pressed');
         const said = await end(e);
         await waitUntil(async () => (await status(e)) === said, {what: `the status "${said}"`});

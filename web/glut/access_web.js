@@ -30,6 +30,8 @@ mergeInto(LibraryManager.library, {
     points: null,  // the collapsed section that lists them
     list: null,
     curveLine: null,
+    drawing: null,  // the canvas's own words, inside it
+    drawingSays: null,  // what they last said: {mode, count}
     x: 0,  // the keyboard pointer, in drawing units, once `placed`
     y: 0,
     placed: false,  // false until the keys need it or the mouse shows where to start
@@ -79,15 +81,18 @@ mergeInto(LibraryManager.library, {
         if (WebAccess.keysHold()) WebGlut.release(0, WebAccess.x, WebAccess.y);
         WebAccess.showMarker();
       });
-      // A Move's pick-up ends when the focus goes on to another control (a
-      // Tab, a click on one); to the drawing area, where it is put down, it
-      // goes on.
-      document.addEventListener('focusin', function(event) {
+      // A Move's pick-up goes on while the focus moves (the keys take it to
+      // the drawing area, where Enter puts it down), and ends when another
+      // control is clicked or pressed by its keys.
+      document.addEventListener('click', function(event) {
         var carried = WebAccess.carried;
-        if (carried && event.target != canvas && event.target != WebAccess.moveButton(carried.index)) {
+        var target = event.target;
+        if (carried && target != canvas && target.closest && !target.closest('.move') &&
+            target.closest('button, summary, [role=button], [role=menuitem]')) {
           WebAccess.endCarry(true);
         }
-      });
+      }, true);
+      WebAccess.drawing = element('drawing');
       WebAccess.state = WebAccess.read();
       // The list is kept while it is open: closed, nobody sees or hears it.
       WebAccess.points = element('points');
@@ -398,7 +403,21 @@ mergeInto(LibraryManager.library, {
       return state;
     },
 
+    // The points and the curve in a line: the canvas's own words (a screen
+    // reader finds the drawing area holds something), and the list's first.
+    summary: function summary(element, state) {
+      var curve = state.mode != WebAccess.MODE_HERMITE ? 'list.noCurve'
+                  : state.count >= 2 ? 'list.curveShown' : 'list.curveWaiting';
+      Module['say'](element, 'list.summary',
+                    {points: state.count ? ['list.count', {count: state.count}] : ['list.none'], curve: [curve]});
+    },
+
     showList: function showList(state) {
+      var said = WebAccess.drawingSays;
+      if (WebAccess.drawing && state && (!said || said.mode != state.mode || said.count != state.count)) {
+        WebAccess.drawingSays = {mode: state.mode, count: state.count};
+        WebAccess.summary(WebAccess.drawing, state);
+      }
       if (!WebAccess.list || !WebAccess.points.open) return;
       var shown = WebAccess.shownList;
       var width = WebSize.unitsWide;
@@ -410,10 +429,7 @@ mergeInto(LibraryManager.library, {
       }
       WebAccess.shownList = {mode: state.mode, count: state.count, points: state.points, width: width, height: height};
       var say = Module['say'];
-      var curve = state.mode != WebAccess.MODE_HERMITE ? 'list.noCurve'
-                  : state.count >= 2 ? 'list.curveShown' : 'list.curveWaiting';
-      say(WebAccess.curveLine, 'list.summary',
-          {points: state.count ? ['list.count', {count: state.count}] : ['list.none'], curve: [curve]});
+      WebAccess.summary(WebAccess.curveLine, state);
       var items = WebAccess.items;
       while (items.length > state.count) items.pop().item.remove();
       for (var i = 0; i < state.count; ++i) {
