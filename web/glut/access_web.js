@@ -23,7 +23,6 @@ mergeInto(LibraryManager.library, {
     // The editor's modes, which are also its menu items' values.
     MODE_HERMITE: 2,
     MODE_CLEAR: 3,
-    PICK_HALF_SIZE: 10,  // the editor's pick box about a point, in drawing units
 
     marker: null,
     status: null,
@@ -480,7 +479,7 @@ mergeInto(LibraryManager.library, {
       // Nothing held by a drag or the keys (they let go as the focus left), and
       // no "Clear" waiting for its frame.
       if (!point || WebGlut.down || state.mode == WebAccess.MODE_CLEAR) return;
-      var first = WebAccess.coveredBy(state, index);
+      var first = WebAccess.coveredBy(index);
       if (first >= 0) {
         WebAccess.say('status.moveCovered', {n: index + 1, first: first + 1});
         return;
@@ -514,8 +513,7 @@ mergeInto(LibraryManager.library, {
     putDown: function putDown(x, y) {
       var index = WebAccess.carried.index;
       WebAccess.endCarry(false);
-      var state = WebAccess.state;
-      var on = WebAccess.placeOn(state, index);
+      var on = WebAccess.placeOn(index);
       if (!on) return;  // covered since it was picked up: nothing moves
       WebGlut.passiveMotion(on[0], on[1]);
       // Only the chosen point is ever moved.
@@ -529,42 +527,18 @@ mergeInto(LibraryManager.library, {
       WebGlut.release(0, x, y);
     },
 
-    // Where a hover takes point `index`: in its pick box, and in none of an
-    // earlier point's, which the editor would take first; as near the point
-    // as can be. Null where earlier points cover its whole box.
-    placeOn: function placeOn(state, index) {
-      var point = state.points[index];
-      var half = WebAccess.PICK_HALF_SIZE;
-      var hits = function(p, x, y) {
-        return p[0] - half <= x && x <= p[0] + half && p[1] - half < y && y <= p[1] + half;
-      };
-      var best = null;
-      var bestDistance = Infinity;
-      for (var y = Math.floor(point[1] - half) + 1; y <= Math.floor(point[1] + half); ++y) {
-        for (var x = Math.ceil(point[0] - half); x <= Math.floor(point[0] + half); ++x) {
-          var distance = (x - point[0]) * (x - point[0]) + (y - point[1]) * (y - point[1]);
-          if (distance >= bestDistance || !hits(point, x, y)) continue;
-          var free = true;
-          for (var j = 0; j < index && free; ++j) free = !hits(state.points[j], x, y);
-          if (free) {
-            best = [x, y];
-            bestDistance = distance;
-          }
-        }
-      }
-      return best;
+    // Where a hover takes point `index`, by the editor's own pick rule
+    // (web_state.cpp): in its pick box and in none of an earlier point's,
+    // as near the point as can be; null where earlier points cover its
+    // whole box.
+    placeOn: function placeOn(index) {
+      var at = _webPlaceOn(index) >> 3;
+      return at ? [HEAPF64[at], HEAPF64[at + 1]] : null;
     },
 
-    // The first earlier point that covers point `index`'s whole pick box, or -1.
-    coveredBy: function coveredBy(state, index) {
-      if (WebAccess.placeOn(state, index)) return -1;
-      var point = state.points[index];
-      var half = WebAccess.PICK_HALF_SIZE;
-      for (var j = 0; j < index; ++j) {
-        var p = state.points[j];
-        if (p[0] - half <= point[0] && point[0] <= p[0] + half && p[1] - half < point[1] && point[1] <= p[1] + half) return j;
-      }
-      return 0;
+    // The first earlier point that covers point `index`, or -1.
+    coveredBy: function coveredBy(index) {
+      return _webCoveredBy(index);
     },
   },
 });
