@@ -82,12 +82,15 @@ function check(step, messages, {language, only = false, steps}) {
     // Said as one utterance (a name before its role, a status line), or
     // across several (a long description, sentence by sentence).
     let span = null;
-    const opening = said.filter((u) => `${wordsOf(u.text).join(' ')} `.startsWith(`${sought} `));
+    // Looked for after what came before it: a description spoken on from
+    // the name's utterance would match from there otherwise.
+    const rest = said.slice(from);
+    const opening = rest.filter((u) => `${wordsOf(u.text).join(' ')} `.startsWith(`${sought} `));
     if (opening.length) {
       assert.equal(opening.length, 1, `${context} once, not ${opening.length} times`);
       span = [opening[0]];
     } else {
-      for (let i = 0; i < said.length && !span; i++) {
+      for (let i = from; i < said.length && !span; i++) {
         let joined = '';
         for (let j = i; j < said.length; j++) {
           joined = `${joined} ${wordsOf(said[j].text).join(' ')}`;
@@ -101,7 +104,12 @@ function check(step, messages, {language, only = false, steps}) {
     assert.ok(span, `${context}\nbut never did`);
     for (const u of span) {
       assert.notEqual(u.end, null, `${context} whole, but "${u.text}" was cut off`);
-      assert.ok(u.language.startsWith(language), `${context} in the voice for ${language}, not ${u.language}`);
+      // Orca 43 gives speech-dispatcher a language only for text it reads
+      // with its text attributes (browse mode's reading); names,
+      // descriptions and live regions go in its own default voice, English
+      // here, whatever the page says. Another language's words are checked,
+      // its voice cannot be (README: known limits).
+      if (language === 'en') assert.ok(u.language.startsWith(language), `${context} in the voice for ${language}, not ${u.language}`);
       heard.add(u);
     }
     assert.ok(said.indexOf(span[0]) >= from, `${context} after what came before it`);
@@ -179,7 +187,9 @@ async function session(engine, language) {
     await step('Page Down', ['Next'], {focus: 'canvas', messages: [say(words, 'status.on', {n: 1, count: 2, x: 350, y: 240})]});
     await step('Enter on the point', ['Return'],
                {focus: 'canvas', messages: [say(words, 'status.pickedUp', {n: 1, x: 350, y: 240})], only: true});
-    await step('two arrows left with it', ['Left', 'Left'], {focus: 'canvas', messages: [pointer(330, 240)]});
+    // A point the keys hold: where it went, once they stop.
+    await step('two arrows left with it', ['Left', 'Left'],
+               {focus: 'canvas', messages: [say(words, 'status.moved', {n: 1, x: 330, y: 240})]});
     await step('Enter to drop it', ['Return'],
                {focus: 'canvas', messages: [say(words, 'status.dropped', {n: 1, x: 330, y: 240})], only: true});
     await step('Shift+F10', ['shift+F10'], {messages: ['Hermite']});
@@ -203,7 +213,7 @@ async function session(engine, language) {
               `leaving the Move button by keys must not cancel the move\n${transcript(steps)}`);
     await step('two arrows left', ['Left', 'Left'], {focus: 'canvas'});
     await step('Enter puts the point where the keyboard pointer is', ['Return'],
-               {focus: 'canvas', messages: [say(words, 'status.moved', {n: 1, x: 310, y: 240})]});
+               {focus: 'canvas', messages: [say(words, 'status.dropped', {n: 1, x: 310, y: 240})]});
 
     await step('Shift+F10 again', ['shift+F10'], {messages: ['Hermite']});
     await step('Down to Clear', ['Down'], {messages: ['Clear']});
