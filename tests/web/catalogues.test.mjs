@@ -199,8 +199,6 @@ test('the instructions name the controls and the status line, not only where the
   assert.match(plainText('help.clickResize'), /^Click the resize grip, at the drawing area's bottom-right corner,/);
   assert.match(plainText('help.intro'), /Drag the resize grip, at the drawing area's bottom-right corner,/);
   assert.match(plainText('help.clickMenu'), /The Menu button at the end of the title bar/);
-  assert.match(plainText('keys'), /a click on the resize grip, at the bottom-right corner,/);
-  assert.match(plainText('keys'), /The status line under the drawing area/);
   assert.match(plainText('keysEmbed'), /the Points button .*The status line at the foot/);
   assert.doesNotMatch(plainText('keysEmbed'), /corner|grip/, 'the embed page has no grip');
   for (const key of ['help.intro', 'help.keyboardIntro', 'help.clickResize', 'keys', 'keysEmbed']) {

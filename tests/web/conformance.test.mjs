@@ -386,7 +386,7 @@ for (const name of BROWSERS) {
       await e.key('Escape');
       // The help: a button on the title line shows the instructions, true to this page.
       const help = () => e.doc.evaluate(() => {
-        const p = document.getElementById('keys');
+        const p = document.getElementById('help');
         const r = p.getBoundingClientRect();
         return {shown: !p.hidden && r.height > 40, text: p.textContent.replace(/\s+/g, ' '),
                 expanded: document.getElementById('help-button').getAttribute('aria-expanded'),
@@ -397,7 +397,7 @@ for (const name of BROWSERS) {
       const shown = await help();
       assert.equal(shown.shown, true, 'the help shows');
       assert.equal(shown.expanded, 'true');
-      assert.equal(shown.described, 'keys', 'the drawing area\'s description is the help');
+      assert.equal(shown.described, 'keys', 'the drawing area\'s description, its keys in short');
       assert.ok(!/corner|grip/.test(shown.text), `the embed page has no grip: ${shown.text}`);
       assert.match(shown.text, /Points button/);
       assert.match(shown.text, /status line/);

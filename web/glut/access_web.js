@@ -47,7 +47,7 @@ mergeInto(LibraryManager.library, {
     steppedX: NaN,
     steppedY: NaN,
     movedTimer: 0,
-    placeTimer: 0,  // says where the keyboard pointer is once the arrows stop
+    placeTimer: 0,  // words said once the keys stop (the pointer's place, the grip's size)
     sayings: 0,  // messages said so far, to tell whether a step said one
     items: [],  // the list's items, one a point: {item, line, move}
     shownList: null,  // the state the points list shows, to touch it only on a change
@@ -116,6 +116,12 @@ mergeInto(LibraryManager.library, {
       clearTimeout(WebAccess.placeTimer);
       ++WebAccess.sayings;
       Module['say'](WebAccess.status, key, values);
+    },
+
+    // Words to say once the keys stop, unless anything else is said first.
+    sayLater: function sayLater(speak) {
+      clearTimeout(WebAccess.placeTimer);
+      WebAccess.placeTimer = setTimeout(speak, WebAccess.MOVED_QUIET_MS);
     },
 
     // Where the keyboard pointer is, and the point under it, if any.
@@ -225,7 +231,7 @@ mergeInto(LibraryManager.library, {
         // Once the arrows stop, where they left the pointer, unless this
         // step said it (onto a point) or a held point's move will.
         if (WebAccess.sayings == said && !WebAccess.keysHold()) {
-          WebAccess.placeTimer = setTimeout(WebAccess.sayPlace, WebAccess.MOVED_QUIET_MS);
+          WebAccess.sayLater(WebAccess.sayPlace);
         }
       } else if (event.key == 'PageDown' || event.key == 'PageUp') {
         WebAccess.nextPoint(event.key == 'PageDown' ? 1 : -1);
