@@ -237,12 +237,14 @@ for (const name of BROWSERS) {
       await e.key('ArrowUp');
       assert.equal(await status(e), 'Keyboard pointer at 320, 240.', 'nothing said at each step');
       await waitUntil(async () => (await status(e)) === 'Keyboard pointer at 320, 220.', {what: 'the place once the arrows stop'});
-      // Onto a point: said at once, as the mouse's hover is; a step within
-      // its box says the place and the point once the keys stop.
+      // Onto a point: the place and the point, once the keys stop, and
+      // nothing at each step, where the next would cut it off.
       await e.key('ArrowDown');
       await e.key('ArrowDown');
       await e.key('ArrowRight');
-      assert.equal(await status(e), 'On point 1 of 1, at 340, 240.');
+      assert.equal(await status(e), 'Keyboard pointer at 320, 220.', 'nothing said onto the point at once');
+      await waitUntil(async () => (await status(e)) === 'Keyboard pointer at 330, 240, on point 1 of 1.',
+                      {what: 'the point under the pointer once the arrows stop'});
       await e.page.keyboard.down('Shift');
       await e.key('ArrowRight');
       await e.page.keyboard.up('Shift');

@@ -587,7 +587,8 @@ for (const name of BROWSERS) {
       assert.equal(await status(e), 'Point 1 placed at 639, 479.');
       await e.key('ArrowLeft');
       await e.key('ArrowRight');
-      assert.equal(await status(e), 'On point 1 of 1, at 639, 479.', 'the point highlighted');
+      await waitUntil(async () => (await status(e)) === 'Keyboard pointer at 639, 479, on point 1 of 1.',
+                      {what: 'the point highlighted, said once the arrows stop'});
       await e.page.mouse.move(5, 5);  // off the drawing area
       // The view narrowed until the area is 482 wide: the marker moves in
       // with it, and the editor hears of the move.
@@ -617,7 +618,8 @@ for (const name of BROWSERS) {
       await e.titled('320 240', () => e.key('Enter'));
       await e.key('ArrowRight');  // onto the point
       await e.key('ArrowLeft');
-      assert.equal(await status(e), 'On point 1 of 1, at 320, 240.');
+      await waitUntil(async () => (await status(e)) === 'Keyboard pointer at 320, 240, on point 1 of 1.',
+                      {what: 'the point under the pointer, said once the arrows stop'});
       // The menu's "Clear" and Enter in one task: no frame between them.
       await withShift(e, 'F10');
       await e.menuItem(1);

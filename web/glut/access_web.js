@@ -43,6 +43,7 @@ mergeInto(LibraryManager.library, {
     carried: null,  // the point a Move button picked up, until a click puts it down: {index}
     onPoint: -1,  // the point last said to be under the pointer
     landing: -1,  // while a Page key's hover is told: the point it went to
+    arrowed: false,  // while an arrow's hover is told: said once the arrows stop
     stepped: -1,  // the point Page Down or Page Up went to last, while the pointer stays where they left it
     steppedX: NaN,
     steppedY: NaN,
@@ -228,8 +229,8 @@ mergeInto(LibraryManager.library, {
       WebAccess.tell(WebAccess.keep());
       if (arrow) {
         WebAccess.moveTo(WebAccess.x + arrow[0] * step, WebAccess.y + arrow[1] * step);
-        // Once the arrows stop, where they left the pointer, unless this
-        // step said it (onto a point) or a held point's move will.
+        // Once the arrows stop, where they left the pointer, unless a held
+        // point's move will say it.
         if (WebAccess.sayings == said && !WebAccess.keysHold()) {
           WebAccess.sayLater(WebAccess.sayPlace);
         }
@@ -253,7 +254,11 @@ mergeInto(LibraryManager.library, {
       WebAccess.x = x;
       WebAccess.y = y;
       WebAccess.keep();
+      // A point it lands on is said with its place once the arrows stop,
+      // not at each step, where the next would cut it off.
+      WebAccess.arrowed = true;
       WebAccess.tell(false);
+      WebAccess.arrowed = false;
     },
 
     // Onto the next or the previous point in placing order, from the one
@@ -374,7 +379,7 @@ mergeInto(LibraryManager.library, {
         var values = {n: landing + 1, count: state.count, x: to[0], y: to[1], first: index + 1};
         WebAccess.say(!WebSize.inside(to[0], to[1]) ? 'status.onOutside'
                       : index >= 0 && index != landing ? 'status.onBehind' : 'status.on', values);
-      } else if (index >= 0 && index != WebAccess.onPoint) {
+      } else if (index >= 0 && index != WebAccess.onPoint && !WebAccess.arrowed) {
         var at = state.points[index];
         WebAccess.say('status.on', {n: index + 1, count: state.count, x: at[0], y: at[1]});
       }
