@@ -193,8 +193,11 @@ async function session(engine, language) {
     await step('Enter to drop it', ['Return'],
                {focus: 'canvas', messages: [say(words, 'status.dropped', {n: 1, x: 330, y: 240})], only: true});
     await step('Shift+F10', ['shift+F10'], {messages: ['Hermite']});
+    // Back in the drawing area, the screen reader says where the focus is,
+    // in short, and then the result, whole.
+    const back = [canvas.name, canvas.keys];
     await step('Enter on Hermite', ['Return'],
-               {focus: 'canvas', messages: [say(words, 'status.hermite', {count: 2})], only: true});
+               {focus: 'canvas', messages: [...back, say(words, 'status.hermite', {count: 2})], only: true});
 
     // A Move from the Points list, finished by keys: back in the drawing
     // area, the arrows take the point, and Enter puts it down.
@@ -217,7 +220,8 @@ async function session(engine, language) {
 
     await step('Shift+F10 again', ['shift+F10'], {messages: ['Hermite']});
     await step('Down to Clear', ['Down'], {messages: ['Clear']});
-    await step('Enter on Clear', ['Return'], {focus: 'canvas', messages: [say(words, 'status.cleared', {count: 2})], only: true});
+    await step('Enter on Clear', ['Return'],
+               {focus: 'canvas', messages: [...back, say(words, 'status.cleared', {count: 2})], only: true});
     await step('Tab out again', ['Tab'], {focus: 'grip', messages: [grip]});
   } finally {
     if (browser) await browser.close();
