@@ -230,6 +230,7 @@ mergeInto(LibraryManager.library, {
         if (event.detail != 0 && wasShown) return;
         points.open = true;
         points.querySelector('summary').focus();
+        points.scrollIntoView({block: 'nearest'});  // a course page may show only the frame's top
       });
     },
 
