@@ -72,7 +72,7 @@ function transcript(steps) {
 // What one step must have said: each of `messages` in that order, each
 // whole in one utterance that was not cut off, once, in the page's
 // language; with `only`, nothing else (but the keys' echo).
-function check(step, messages, {language, only = false, steps}) {
+function check(step, messages, {language, only = false, may = [], steps}) {
   const said = step.said;
   const heard = new Set();
   let from = 0;
@@ -116,7 +116,10 @@ function check(step, messages, {language, only = false, steps}) {
     from = said.indexOf(span[span.length - 1]) + 1;
   }
   if (only) {
-    const other = said.filter((u) => !heard.has(u));
+    // What may be said besides (the drawing area as the focus comes back
+    // to it): no word but theirs and Orca's for the role and its details.
+    const allowed = new Set([...may.flatMap(wordsOf), 'embedded', 'has', 'details', 'in', 'panel']);
+    const other = said.filter((u) => !heard.has(u) && !(may.length && wordsOf(u.text).every((w) => allowed.has(w))));
     assert.deepEqual(other.map((u) => u.text), [], `${step.name}: Orca must say nothing else\n${transcript(steps)}`);
   }
 }
@@ -158,7 +161,7 @@ async function session(engine, language) {
       if (expected.focus) {
         assert.equal(await focused(), expected.focus, `${name}: the focus must be on #${expected.focus}\n${transcript(steps)}`);
       }
-      check(record, expected.messages || [], {language, only: expected.only, steps});
+      check(record, expected.messages || [], {language, only: expected.only, may: expected.may, steps});
       return record;
     };
     const canvas = await page.evaluate(() => {
@@ -193,11 +196,11 @@ async function session(engine, language) {
     await step('Enter to drop it', ['Return'],
                {focus: 'canvas', messages: [say(words, 'status.dropped', {n: 1, x: 330, y: 240})], only: true});
     await step('Shift+F10', ['shift+F10'], {messages: ['Hermite']});
-    // Back in the drawing area, the screen reader says where the focus is,
-    // in short, and then the result, whole.
+    // Back in the drawing area, the result, whole; Firefox's Orca says the
+    // area's name and keys before it, as the focus comes back there.
     const back = [canvas.name, canvas.keys];
     await step('Enter on Hermite', ['Return'],
-               {focus: 'canvas', messages: [...back, say(words, 'status.hermite', {count: 2})], only: true});
+               {focus: 'canvas', messages: [say(words, 'status.hermite', {count: 2})], only: true, may: back});
 
     // A Move from the Points list, finished by keys: back in the drawing
     // area, the arrows take the point, and Enter puts it down.
@@ -221,7 +224,7 @@ async function session(engine, language) {
     await step('Shift+F10 again', ['shift+F10'], {messages: ['Hermite']});
     await step('Down to Clear', ['Down'], {messages: ['Clear']});
     await step('Enter on Clear', ['Return'],
-               {focus: 'canvas', messages: [...back, say(words, 'status.cleared', {count: 2})], only: true});
+               {focus: 'canvas', messages: [say(words, 'status.cleared', {count: 2})], only: true, may: back});
     await step('Tab out again', ['Tab'], {focus: 'grip', messages: [grip]});
   } finally {
     if (browser) await browser.close();
