@@ -151,7 +151,7 @@ for (const name of BROWSERS) {
         // ratio, where emulation resamples nothing.
         const e = await open(urlOf(server), {width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true});
         // Phones: the area shrinks to the view; the grip stays on screen; nothing scrolls sideways.
-        const views = [[390, 844, 372, 480], [320, 568, 302, 480], [844, 390, 640, 331]];
+        const views = [[390, 844, 340, 480], [320, 568, 270, 480], [844, 390, 640, 331]];
         for (const [width, height, areaWidth, areaHeight] of views) {
           await e.page.setViewport({width, height, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
           await waitUntil(async () => (await layout(e)).width === areaWidth, {what: `the area at ${width} x ${height}`});
@@ -164,7 +164,7 @@ for (const name of BROWSERS) {
         }
         // Points keep their pixels; a tap still places.
         await e.page.setViewport({width: 390, height: 844, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
-        await waitUntil(async () => (await layout(e)).width === 372, {what: 'the upright area'});
+        await waitUntil(async () => (await layout(e)).width === 340, {what: 'the upright area'});
         await e.locate();
         await e.touchStart(100, 100);
         await e.touchEnd();
@@ -191,7 +191,7 @@ for (const name of BROWSERS) {
         await e.page.setViewport({width: 1000, height: 800});
         await waitUntil(async () => (await layout(e)).width === 640, {what: 'the full area'});
         await e.page.setViewport({width: 500, height: 800});
-        await waitUntil(async () => (await layout(e)).width === 500 - 16 - 2, {what: 'the narrowed area'});
+        await waitUntil(async () => (await layout(e)).width === 500 - 48 - 2, {what: 'the narrowed area'});
         await e.page.setViewport({width: 1000, height: 800});
         await waitUntil(async () => (await layout(e)).width === 640, {what: 'the chosen size back'});
       });

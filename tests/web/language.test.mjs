@@ -346,7 +346,7 @@ for (const name of BROWSERS) {
           return {width: Math.round(canvas.width), inView: frame.left >= 0 && frame.right <= view,
                   margin: Math.round(view - frame.right)};
         });
-        for (const [view, width, margin] of [[1000, 640, 48], [500, 500 - 16 - 2, 8], [1000, 640, 48]]) {
+        for (const [view, width, margin] of [[1000, 640, 48], [500, 500 - 48 - 2, 24], [1000, 640, 48]]) {
           await e.page.setViewport({width: view, height: 800});
           await waitUntil(async () => (await area()).width === width, {what: `an area ${width} wide in a view of ${view}`})
               .catch(async (error) => { throw new Error(`${error.message}: ${JSON.stringify(await area())}`); });

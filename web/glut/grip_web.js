@@ -13,7 +13,19 @@ mergeInto(LibraryManager.library, {
     // the size chosen then, {width, height}.
     picked: null,
     swallowed: -1,  // the pointer whose press put the corner down: its events are the grip's
-    sizeTimer: 0,  // says the size once the arrows stop
+    released: false,  // that press let go: only its click and mouse events are left to swallow
+    sizeTimer: 0,  // the pick-up's words, held back while a Move's ending is heard
+    keptScroll: null,  // the page's scroll when that press went down: [x, y]
+    // What a click on another control while the corner is picked up goes
+    // to: the pick-up ends, and the control does its job.
+    CONTROLS: 'button, summary, a[href], input, select, textarea, [role=button], [role=menuitem], [role=menu]',
+
+    // Which way the corner goes with the area's width: on a page that reads
+    // right to left the frame keeps its right edge, and the grip is on the
+    // area's left corner (style.css).
+    across: function across() {
+      return getComputedStyle(WebSize.frame.parentNode).direction == 'rtl' ? -1 : 1;
+    },
 
     // The grip on the frame's corner resizes the drawing area like a
     // window's border: dragged; or clicked, and then the next click puts the
@@ -29,8 +41,9 @@ mergeInto(LibraryManager.library, {
       });
       grip.addEventListener('pointermove', function(event) {
         if (!from) return;
+        // Once past the slop it is a drag, even where it comes back.
         from.moved = from.moved || Math.hypot(event.pageX - from.x, event.pageY - from.y) > WebGrip.CLICK_SLOP;
-        WebSize.chooseSize(from.width + event.pageX - from.x, from.height + event.pageY - from.y);
+        WebSize.chooseSize(from.width + WebGrip.across() * (event.pageX - from.x), from.height + event.pageY - from.y);
       });
       grip.addEventListener('pointerup', function() {
         var press = from;
@@ -49,6 +62,19 @@ mergeInto(LibraryManager.library, {
        'contextmenu', 'auxclick'].forEach(function(type) {
         window.addEventListener(type, WebGrip.onPageEvent, true);
       });
+      // The put-down's press may land on a scrollbar that overlays the
+      // view's edge, which scrolls the page by a screen: the page stays
+      // where the person saw it.
+      window.addEventListener('scroll', function() {
+        var kept = WebGrip.keptScroll;
+        if (kept && (window.scrollX != kept[0] || window.scrollY != kept[1])) window.scrollTo(kept[0], kept[1]);
+      });
+      // The focus gone from the page (Tab past its last control, another
+      // window): nothing waits for a click the person cannot see.
+      window.addEventListener('blur', function() {
+        WebAccess.endCarry(true);
+        WebGrip.cancel();
+      });
     },
 
     // The grip's top-left corner on the page.
@@ -62,7 +88,8 @@ mergeInto(LibraryManager.library, {
     // it back. Arrows alone resize. Each size is said once the keys stop.
     onKey: function onKey(event) {
       var step = event.shiftKey ? 1 : 10;
-      var change = {ArrowRight: [step, 0], ArrowLeft: [-step, 0], ArrowDown: [0, step], ArrowUp: [0, -step]}[event.key];
+      var wider = WebGrip.across() * step;  // the arrow the corner goes towards widens
+      var change = {ArrowRight: [wider, 0], ArrowLeft: [-wider, 0], ArrowDown: [0, step], ArrowUp: [0, -step]}[event.key];
       if (event.ctrlKey || event.altKey || event.metaKey) return;
       if (event.key == 'Enter' || event.key == ' ') {
         event.preventDefault();
@@ -79,19 +106,33 @@ mergeInto(LibraryManager.library, {
       if (!change) return;
       event.preventDefault();
       WebSize.chooseSize(WebSize.width + change[0], WebSize.height + change[1]);
-      clearTimeout(WebGrip.sizeTimer);
-      WebGrip.sizeTimer = setTimeout(function() {
-        if (!WebGrip.picked) WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
-      }, WebAccess.MOVED_QUIET_MS);
+      if (!WebGrip.picked) {
+        WebAccess.sayLater(function() {
+          WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
+        });
+      }
     },
 
     pickUp: function pickUp(press, message) {
+      // A Move it ends says so first, and the grip's words follow once that
+      // is heard, rather than taking its place in the same moment.
+      var moving = Boolean(WebAccess.carried);
       WebAccess.endCarry(true);
       var at = WebGrip.gripAt();
       WebGrip.picked = {x: press.x - at[0], y: press.y - at[1], width: WebSize.chosenWidth, height: WebSize.chosenHeight};
       WebGrip.grip.setAttribute('aria-pressed', 'true');
       if (WebSize.frame) WebSize.frame.classList.add('placing');
-      WebAccess.say(message || 'status.gripPicked');
+      var view = document.documentElement;
+      if (window.innerWidth == view.clientWidth && window.innerHeight == view.clientHeight) {
+        view.classList.add('holding-corner');
+      }
+      var say = function() { WebAccess.say(message || 'status.gripPicked'); };
+      clearTimeout(WebGrip.sizeTimer);
+      if (moving) {
+        WebGrip.sizeTimer = setTimeout(say, WebAccess.MOVED_QUIET_MS);
+      } else {
+        say();
+      }
     },
 
     // Esc, the grip again, the menu, or another pick-up: the size it had
@@ -107,11 +148,11 @@ mergeInto(LibraryManager.library, {
     },
 
     end: function end() {
-      clearTimeout(WebGrip.sizeTimer);
       if (!WebGrip.picked) return false;
       WebGrip.picked = null;
       WebGrip.grip.setAttribute('aria-pressed', 'false');
       if (WebSize.frame) WebSize.frame.classList.remove('placing');
+      document.documentElement.classList.remove('holding-corner');
       return true;
     },
 
@@ -127,8 +168,10 @@ mergeInto(LibraryManager.library, {
       }
       WebGrip.end();
       var at = WebGrip.gripAt();
-      WebSize.chooseSize(WebSize.width + event.pageX - (at[0] + picked.x),
-                         WebSize.height + event.pageY - (at[1] + picked.y));
+      // Where the release is on the page as the person sees it, the scroll
+      // its press may have made taken back.
+      WebSize.chooseSize(WebSize.width + WebGrip.across() * (event.clientX + window.scrollX - (at[0] + picked.x)),
+                         WebSize.height + event.clientY + window.scrollY - (at[1] + picked.y));
       WebAccess.say('status.gripPut', {width: WebSize.width, height: WebSize.height});
     },
 
@@ -136,15 +179,23 @@ mergeInto(LibraryManager.library, {
       var picked = WebGrip.picked;
       // A press begins anew: the last put-down's events are over, even where
       // the task that ends them has not run yet (a click right after).
-      if (event.type == 'pointerdown') WebGrip.swallowed = -1;
+      if (event.type == 'pointerdown') {
+        WebGrip.swallowed = -1;
+        WebGrip.released = false;
+        WebGrip.keptScroll = null;
+      }
       if (event.type == 'pointerdown' && picked) {
-        // Another button than the first cancels, and does what it does.
-        if (event.button != 0) {
+        // Another button than the first cancels, and does what it does; so
+        // does a press on another control, which then does its job.
+        var target = event.target;
+        var control = target && target.closest && !WebGrip.grip.contains(target) ? target.closest(WebGrip.CONTROLS) : null;
+        if (event.button != 0 || control) {
           WebGrip.cancel();
           return;
         }
         // The first button's press is the put-down's: it acts on the release.
         WebGrip.swallowed = event.pointerId;
+        WebGrip.keptScroll = [window.scrollX, window.scrollY];
         event.preventDefault();
         event.stopPropagation();
         return;
@@ -157,12 +208,25 @@ mergeInto(LibraryManager.library, {
       }
       if (WebGrip.swallowed < 0) return;
       if (event.pointerId !== undefined && event.pointerId != WebGrip.swallowed) return;
+      // Moves after the release are the person's next, which the drawing
+      // area hears at once (a hover on a point highlights it).
+      if (WebGrip.released && event.type.lastIndexOf('pointer', 0) == 0) return;
       event.stopPropagation();
       if (event.cancelable) event.preventDefault();
+      var kept = WebGrip.keptScroll;
+      if (kept && (event.type == 'pointerup' || event.type == 'pointercancel') &&
+          (window.scrollX != kept[0] || window.scrollY != kept[1])) {
+        window.scrollTo(kept[0], kept[1]);
+      }
       if (event.type == 'pointerup' && picked) WebGrip.putDown(event);
-      // Its click, or its compatibility mouse events, come after its release.
+      // Its click, or its compatibility mouse events, come after its release,
+      // and a scroll its press made comes by the next frame.
       if (event.type == 'pointerup' || event.type == 'pointercancel') {
+        WebGrip.released = true;
         setTimeout(function() { WebGrip.swallowed = -1; });
+        requestAnimationFrame(function() {
+          requestAnimationFrame(function() { if (WebGrip.keptScroll == kept) WebGrip.keptScroll = null; });
+        });
       }
     },
   },

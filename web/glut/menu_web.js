@@ -12,6 +12,11 @@ mergeInto(LibraryManager.library, {
     button: null,  // the Menu button, on a page that has one
     opener: null,  // the Menu button while it opened the menu that is open
     pressed: null,  // the item a press went down on, which its release on the same item chooses: {id, item}
+    // CSS pixels at the view's right edge that a scrollbar overlaying it
+    // takes the pointer over (WebKitGTK's 21, Firefox's 12).
+    SCROLLBAR_ROOM: 24,
+    seen: null,  // in another page's frame: the part of the frame that page shows, {top, bottom}
+    anchor: null,  // a box where the menu lies, which the page holding the frame scrolls into view
 
     // The pop-up menu: a list of buttons, placed with its corner at (x, y)
     // of the canvas and kept inside the page's (or the frame's) view.
@@ -34,12 +39,24 @@ mergeInto(LibraryManager.library, {
       WebGrip.cancel();
       var menu = WebMenu.menu;
       menu.hidden = false;
-      // The view less its scrollbars, the box room() fits the area into.
-      var viewWidth = document.documentElement.clientWidth;
-      var viewHeight = document.documentElement.clientHeight;
+      // The view less its scrollbars, the box room() fits the area into,
+      // and less a scrollbar that overlays it, which gives no room.
+      var view = document.documentElement;
+      var viewWidth = view.clientWidth;
+      var viewHeight = view.clientHeight;
+      if (window.innerWidth == viewWidth && view.scrollHeight > viewHeight) viewWidth -= WebMenu.SCROLLBAR_ROOM;
+      // In a course page's frame, only what that page shows of it is seen.
+      var seen = WebMenu.seen;
+      var seenTop = seen ? Math.max(0, seen.top) : 0;
+      var seenBottom = seen ? Math.min(viewHeight, seen.bottom) : viewHeight;
       if (buttonBox) {
         left -= menu.offsetWidth;
-        if (top + menu.offsetHeight > viewHeight) top = buttonBox.top - menu.offsetHeight;
+        var above = buttonBox.top - menu.offsetHeight;
+        if (top + menu.offsetHeight > seenBottom) {
+          // Above where there is room; in a frame's seen part too short for
+          // either, as low in it as it goes whole, over the title line.
+          top = !seen || above >= seenTop ? above : Math.max(seenTop, seenBottom - menu.offsetHeight);
+        }
       } else {
         // Where it does not fit right of or below the pointer it opens to
         // the left or above, as desktop menus do, so that the pointer is
@@ -54,10 +71,36 @@ mergeInto(LibraryManager.library, {
       if (WebMenu.button) WebMenu.button.setAttribute('aria-expanded', String(Boolean(buttonBox)));
       var items = WebMenu.items();
       if (byKeyboard && items.length) {
-        items[0].focus();
+        items[0].focus({preventScroll: true});
       } else {
         menu.focus({preventScroll: true});
       }
+      // Where the frame's seen part cannot hold it, the page that holds the
+      // frame scrolls it into view.
+      // A menu fixed to the frame's view scrolls nothing by itself: a box of
+      // the page where it lies is scrolled into view in its place.
+      var box = menu.getBoundingClientRect();
+      if (box.top < seenTop || box.bottom > seenBottom) {
+        var anchor = WebMenu.anchor || (WebMenu.anchor = document.body.appendChild(document.createElement('div')));
+        anchor.className = 'menu-anchor';
+        anchor.style.top = box.top + window.scrollY + 'px';
+        anchor.style.left = box.left + window.scrollX + 'px';
+        anchor.style.width = box.width + 'px';
+        anchor.style.height = box.height + 'px';
+        anchor.scrollIntoView({block: 'nearest', inline: 'nearest'});
+      }
+    },
+
+    // In another page's frame: which part of it that page shows, kept as it
+    // scrolls, to the nearest half per cent of the frame's height.
+    watchSeen: function watchSeen() {
+      if (window.top === window || typeof IntersectionObserver != 'function') return;
+      var steps = [];
+      for (var i = 0; i <= 200; ++i) steps.push(i / 200);
+      new IntersectionObserver(function(entries) {
+        var box = entries[entries.length - 1].intersectionRect;
+        WebMenu.seen = {top: box.top, bottom: box.bottom};
+      }, {threshold: steps}).observe(document.documentElement);
     },
 
     // The menu takes the buttons still held (the menu's own pressed over a
@@ -96,6 +139,7 @@ mergeInto(LibraryManager.library, {
     // its click. Its keys (Enter, Space) open it with the focus on the first item.
     watchButton: function watchButton(button) {
       WebMenu.button = button;
+      WebMenu.watchSeen();
       button.addEventListener('click', function(event) {
         if (WebMenu.menuOpen) {
           WebMenu.closeMenu();
@@ -124,19 +168,30 @@ mergeInto(LibraryManager.library, {
 
     onMenuPointer: function onMenuPointer(event) {
       if (!WebMenu.menuOpen) return;
-      event.stopPropagation();
       var touch = WebTouch.touch;
       if (touch && touch.id == event.pointerId) {
+        event.stopPropagation();
         // The long press that opened the menu ends: it chooses nothing.
         if (event.type == 'pointerup' || event.type == 'pointercancel') WebTouch.touch = null;
         return;
       }
       if (event.type == 'pointerdown' && WebMenu.button && WebMenu.button.contains(event.target)) {
         // The Menu button again: its click closes the menu.
+        event.stopPropagation();
         event.preventDefault();
         return;
       }
       var item = WebMenu.itemAt(event);
+      var target = event.target;
+      if (event.type == 'pointerdown' && !item && !WebMenu.menu.contains(target) && target.closest &&
+          target.closest(WebGrip.CONTROLS)) {
+        // A press on another control (the grip, a Move button, the Points)
+        // closes the menu and goes on to that control, which does its job
+        // as with no menu open.
+        WebMenu.closeMenu();
+        return;
+      }
+      event.stopPropagation();
       if (event.type == 'pointermove' && event.button == -1) {
         if (item && document.activeElement != item) item.focus({preventScroll: true});
         return;

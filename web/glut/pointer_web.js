@@ -9,7 +9,7 @@
 // cancellation). A press on a point still starts its drag at once, which
 // its release ends and Esc takes back.
 mergeInto(LibraryManager.library, {
-  $WebPointer__deps: ['$WebGlut', '$WebSize', '$WebTouch', '$WebMenu', '$WebAccess'],
+  $WebPointer__deps: ['$WebGlut', '$WebSize', '$WebTouch', '$WebMenu', '$WebAccess', '$WebGrip'],
   $WebPointer: {
     // DOM button number -> GLUT's, which is X's less one (back and forward
     // are X's buttons 8 and 9).
@@ -159,7 +159,9 @@ mergeInto(LibraryManager.library, {
 
     onWheel: function onWheel(event) {
       event.preventDefault();
-      if (WebMenu.menuOpen) return;
+      // While the corner is picked up the drawing area hears nothing of the
+      // pointer, as under a drag of the grip.
+      if (WebMenu.menuOpen || WebGrip.picked) return;
       var button = event.deltaY < 0 ? 3 : event.deltaY > 0 ? 4 : event.deltaX < 0 ? 5 : event.deltaX > 0 ? 6 : -1;
       if (button < 0) return;
       WebAccess.endCarry(true);  // a button event, as X's wheel gives

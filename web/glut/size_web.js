@@ -7,6 +7,13 @@ mergeInto(LibraryManager.library, {
   $WebSize__deps: ['$WebGlut', '$WebAccess'],
   $WebSize: {
     MAX_SIZE: 8192,  // CSS pixels a side
+    // The smallest area the grip chooses or the view leaves on the page, in
+    // CSS pixels: room for a few points and their boxes, and for the title
+    // line's buttons, so that the frame is never wider than the area and
+    // the grip stays on its corner. A smaller view scrolls, as a screen
+    // smaller than a window's least size does.
+    MIN_WIDTH: 120,
+    MIN_HEIGHT: 90,
     // The largest drawing buffer the page makes: 2^25 device pixels (128 MiB
     // of RGBA in the module's memory, an 8K screen's 7680 x 4320 whole), no
     // side longer than 16,384. An area that would need more is made the
@@ -209,32 +216,33 @@ mergeInto(LibraryManager.library, {
         height = Math.floor(box.height);
       } else if (WebSize.frame) {
         var room = WebSize.room();
-        width = Math.min(width, room[0]);
-        height = Math.min(height, room[1]);
+        width = Math.max(WebSize.MIN_WIDTH, Math.min(width, room[0]));
+        height = Math.max(WebSize.MIN_HEIGHT, Math.min(height, room[1]));
       }
       WebSize.resize(width, height);
     },
 
     // The largest drawing area the view holds with the frame around it and
-    // the frame's margin on every side: the margin on the side the page's
-    // text starts from, the right one on a page that reads right to left.
+    // the frame's margin on every side: at the sides the margin on the side
+    // the page's text starts from (the right one on a page that reads right
+    // to left), below the page's own.
     room: function room() {
       var box = WebSize.frame.getBoundingClientRect();
       var canvas = WebGlut.canvas.getBoundingClientRect();
       var view = document.documentElement;  // the view less its scrollbars, as openMenu keeps to
-      var margin = getComputedStyle(WebSize.frame.parentNode).direction == 'rtl'
-                   ? view.clientWidth - box.right - window.scrollX : box.left + window.scrollX;
+      var style = getComputedStyle(WebSize.frame.closest('main') || WebSize.frame.parentNode);
+      var margin = style.direction == 'rtl' ? view.clientWidth - box.right - window.scrollX : box.left + window.scrollX;
       var top = box.top + window.scrollY;
       var frameWidth = box.width - canvas.width;
       var frameHeight = box.height - canvas.height;
       return [Math.floor(view.clientWidth - 2 * margin - frameWidth),
-              Math.floor(view.clientHeight - top - margin - frameHeight)];
+              Math.floor(view.clientHeight - top - parseFloat(style.paddingBottom) - frameHeight)];
     },
 
     // The grip and its keys choose a size, from the one shown.
     chooseSize: function chooseSize(width, height) {
-      WebSize.chosenWidth = Math.min(WebSize.MAX_SIZE, Math.max(1, Math.round(width)));
-      WebSize.chosenHeight = Math.min(WebSize.MAX_SIZE, Math.max(1, Math.round(height)));
+      WebSize.chosenWidth = Math.min(WebSize.MAX_SIZE, Math.max(WebSize.MIN_WIDTH, Math.round(width)));
+      WebSize.chosenHeight = Math.min(WebSize.MAX_SIZE, Math.max(WebSize.MIN_HEIGHT, Math.round(height)));
       WebSize.fit();
     },
 
