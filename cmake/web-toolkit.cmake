@@ -11,7 +11,7 @@ target_include_directories(webglut PUBLIC ${PROJECT_SOURCE_DIR}/web/glut ${PROJE
 target_compile_options(webglut PRIVATE -Oz -flto)
 set_source_files_properties(web/gl/raster.cpp PROPERTIES COMPILE_OPTIONS -O2)
 foreach(library glut/glut_web.js glut/size_web.js glut/pointer_web.js glut/touch_web.js glut/menu_web.js
-                glut/grip_web.js glut/access_web.js gl/gl_web.js)
+                glut/grip_web.js glut/access_web.js glut/points_web.js glut/move_web.js gl/gl_web.js)
   target_link_options(webglut INTERFACE "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/${library}")
   set_property(TARGET webglut APPEND PROPERTY INTERFACE_LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/${library})
 endforeach()

@@ -5,15 +5,13 @@
 //   mouse, so the editor cannot tell which spoke; a marker shows it while
 //   the area has the keyboard's focus, over the canvas and never in it;
 // - one polite status line that says what the last action did, whichever
-//   device made it;
-// - the points as text, in a collapsed section under the drawing area,
-//   kept up to date while it is open, each with a Move button: for a pointer
-//   that cannot drag, the button picks the point up and the next click in
-//   the drawing area puts it there, through the calls a drag makes.
-// The editor's state comes from one record that src/app/web_state.cpp fills
-// (webEditorState), read after every call into the editor.
+//   device made it.
+// The points as text are points_web.js's, and the Move buttons' pick-up and
+// put-down move_web.js's. The editor's state comes from one record that
+// src/app/web_state.cpp fills (webEditorState), read after every call into
+// the editor.
 mergeInto(LibraryManager.library, {
-  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebGrip', '$WebPointer'],
+  $WebAccess__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebGrip', '$WebPointer', '$WebMove', '$WebPoints'],
   $WebAccess: {
     STEP: 10,  // drawing units an arrow moves, as the grip's arrows resize
     FINE_STEP: 1,  // with Shift
@@ -26,11 +24,6 @@ mergeInto(LibraryManager.library, {
 
     marker: null,
     status: null,
-    points: null,  // the collapsed section that lists them
-    list: null,
-    curveLine: null,
-    drawing: null,  // the canvas's own words, inside it
-    drawingSays: null,  // what they last said: {mode, count}
     x: 0,  // the keyboard pointer, in drawing units, once `placed`
     y: 0,
     placed: false,  // false until the keys need it or the mouse shows where to start
@@ -40,7 +33,6 @@ mergeInto(LibraryManager.library, {
     quietFocus: false,  // set while the pointer or the closing menu focuses the canvas (WebGlut.focusCanvas)
     state: null,  // the editor's state after the last call
     held: null,  // the point a press picked up: {index, x, y, byKeys, putBack}
-    carried: null,  // the point a Move button picked up, until a click puts it down: {index}
     onPoint: -1,  // the point last said to be under the pointer
     landing: -1,  // while a Page key's hover is told: the point it went to
     arrowed: false,  // while an arrow's hover is told: said once the arrows stop
@@ -50,15 +42,11 @@ mergeInto(LibraryManager.library, {
     movedTimer: 0,
     placeTimer: 0,  // words said once the keys stop (the pointer's place, the grip's size)
     sayings: 0,  // messages said so far, to tell whether a step said one
-    items: [],  // the list's items, one a point: {item, line, move}
-    shownList: null,  // the state the points list shows, to touch it only on a change
 
     start: function start() {
       var element = function(id) { return document.getElementById(id); };
       WebAccess.marker = element('pointer');
       WebAccess.status = element('status');
-      WebAccess.list = element('points-list');
-      WebAccess.curveLine = element('points-curve');
       var canvas = WebGlut.canvas;
       canvas.addEventListener('focus', function() {
         // Focus by Tab (or a script) shows the keyboard pointer, and the
@@ -81,25 +69,9 @@ mergeInto(LibraryManager.library, {
         if (WebAccess.keysHold()) WebGlut.release(0, WebAccess.x, WebAccess.y);
         WebAccess.showMarker();
       });
-      // A Move's pick-up goes on while the focus moves (the keys take it to
-      // the drawing area, where Enter puts it down), and ends when another
-      // control is clicked or pressed by its keys.
-      document.addEventListener('click', function(event) {
-        var carried = WebAccess.carried;
-        var target = event.target;
-        if (carried && target != canvas && target.closest && !target.closest('.move') &&
-            target.closest('button, summary, [role=button], [role=menuitem]')) {
-          WebAccess.endCarry(true);
-        }
-      }, true);
-      WebAccess.drawing = element('drawing');
       WebAccess.state = WebAccess.read();
-      // The list is kept while it is open: closed, nobody sees or hears it.
-      WebAccess.points = element('points');
-      if (WebAccess.points) {
-        WebAccess.points.addEventListener('toggle', function() { WebAccess.showList(WebAccess.state); });
-      }
-      WebAccess.showList(WebAccess.state);
+      WebMove.start();
+      WebPoints.start();
     },
 
     read: function read() {
@@ -297,8 +269,8 @@ mergeInto(LibraryManager.library, {
     activate: function activate() {
       var x = WebAccess.x;
       var y = WebAccess.y;
-      if (WebAccess.carried) {  // a click where the point a Move picked up goes
-        WebAccess.putDown(x, y);
+      if (WebMove.carried) {  // a click where the point a Move picked up goes
+        WebMove.putDown(x, y);
         return;
       }
       if (WebAccess.keysHold()) {
@@ -407,149 +379,11 @@ mergeInto(LibraryManager.library, {
       var state = WebAccess.read();
       WebAccess.state = state;
       // A "Clear", chosen or carried out, ends a Move's pick-up: its point is gone.
-      var carried = WebAccess.carried;
-      if (carried && (carried.index >= state.count || state.mode == WebAccess.MODE_CLEAR)) WebAccess.endCarry(false);
-      WebAccess.showList(state);
+      var carried = WebMove.carried;
+      if (carried && (carried.index >= state.count || state.mode == WebAccess.MODE_CLEAR)) WebMove.endCarry(false);
+      WebPoints.showList(state);
       return state;
     },
 
-    // The points and the curve in a line: the canvas's own words (a screen
-    // reader finds the drawing area holds something), and the list's first.
-    summary: function summary(element, state) {
-      var curve = state.mode != WebAccess.MODE_HERMITE ? 'list.noCurve'
-                  : state.count >= 2 ? 'list.curveShown' : 'list.curveWaiting';
-      Module['say'](element, 'list.summary',
-                    {points: state.count ? ['list.count', {count: state.count}] : ['list.none'], curve: [curve]});
-    },
-
-    showList: function showList(state) {
-      var said = WebAccess.drawingSays;
-      if (WebAccess.drawing && state && (!said || said.mode != state.mode || said.count != state.count)) {
-        WebAccess.drawingSays = {mode: state.mode, count: state.count};
-        WebAccess.summary(WebAccess.drawing, state);
-      }
-      if (!WebAccess.list || !WebAccess.points.open) return;
-      var shown = WebAccess.shownList;
-      var width = WebSize.unitsWide;
-      var height = WebSize.unitsHigh;
-      if (shown && shown.mode == state.mode && shown.count == state.count && shown.width == width &&
-          shown.height == height &&
-          state.points.every(function(p, i) { return p[0] == shown.points[i][0] && p[1] == shown.points[i][1]; })) {
-        return;
-      }
-      WebAccess.shownList = {mode: state.mode, count: state.count, points: state.points, width: width, height: height};
-      var say = Module['say'];
-      WebAccess.summary(WebAccess.curveLine, state);
-      var items = WebAccess.items;
-      while (items.length > state.count) items.pop().item.remove();
-      for (var i = 0; i < state.count; ++i) {
-        var point = state.points[i];
-        if (i >= items.length) items.push(WebAccess.listItem(i));
-        // A point the area no longer shows (it shrank, or a drag left it
-        // outside) says so.
-        var line = WebSize.inside(point[0], point[1]) ? 'list.item' : 'list.itemOutside';
-        if (items[i].point != line + point[0] + ',' + point[1]) {
-          items[i].point = line + point[0] + ',' + point[1];
-          say(items[i].line, line, {n: i + 1, x: point[0], y: point[1]});
-        }
-      }
-    },
-
-    // Point `index`'s line in the list, and its Move button.
-    listItem: function listItem(index) {
-      var item = WebAccess.list.appendChild(document.createElement('li'));
-      var line = item.appendChild(document.createElement('span'));
-      line.className = 'point-line';
-      var move = item.appendChild(document.createElement('button'));
-      move.type = 'button';
-      move.className = 'move';
-      move.setAttribute('aria-pressed', 'false');
-      Module['say'](move, 'list.move', {n: index + 1});
-      move.addEventListener('click', function() { WebAccess.chooseMove(index); });
-      return {item: item, line: line, move: move, point: null};
-    },
-
-    moveButton: function moveButton(index) {
-      var entry = WebAccess.items[index];
-      return entry ? entry.move : null;
-    },
-
-    // A Move button: the point is picked up, and the next click or tap in
-    // the drawing area puts it there. The same button again, or Esc, cancels;
-    // another point's button takes that point instead.
-    chooseMove: function chooseMove(index) {
-      var carried = WebAccess.carried;
-      WebAccess.endCarry(false);
-      WebGrip.cancel();
-      var state = WebAccess.state;
-      var point = state.points[index];
-      if (carried && carried.index == index) {
-        if (point) WebAccess.say('status.moveCancelled', {n: index + 1, x: point[0], y: point[1]});
-        return;
-      }
-      // Nothing held by a drag or the keys (they let go as the focus left), and
-      // no "Clear" waiting for its frame.
-      if (!point || WebGlut.down || state.mode == WebAccess.MODE_CLEAR) return;
-      var first = WebAccess.coveredBy(index);
-      if (first >= 0) {
-        WebAccess.say('status.moveCovered', {n: index + 1, first: first + 1});
-        return;
-      }
-      WebAccess.carried = {index: index};
-      WebAccess.moveButton(index).setAttribute('aria-pressed', 'true');
-      if (WebSize.frame) WebSize.frame.classList.add('placing');
-      WebAccess.say('status.carrying', {n: index + 1, x: point[0], y: point[1]});
-      // On the embed page the list lies over the drawing area: it gives
-      // way, and the drawing area takes the focus, with no keyboard pointer.
-      if (WebSize.fill) WebGlut.focusCanvas();
-    },
-
-    // The pick-up ends with nothing moved; `tell` says so.
-    endCarry: function endCarry(tell) {
-      var carried = WebAccess.carried;
-      if (!carried) return;
-      WebAccess.carried = null;
-      WebPointer.putting = -1;
-      var move = WebAccess.moveButton(carried.index);
-      if (move) move.setAttribute('aria-pressed', 'false');
-      if (WebSize.frame) WebSize.frame.classList.remove('placing');
-      var point = WebAccess.state.points[carried.index];
-      if (tell && point) WebAccess.say('status.moveCancelled', {n: carried.index + 1, x: point[0], y: point[1]});
-    },
-
-    // The click that puts the picked-up point at (x, y): what a drag from
-    // the point to there gives the editor, a hover on the point, a press,
-    // a move and the release, so the title, the frame and the curve are a
-    // drag's.
-    putDown: function putDown(x, y) {
-      var index = WebAccess.carried.index;
-      WebAccess.endCarry(false);
-      var on = WebAccess.placeOn(index);
-      if (!on) return;  // covered since it was picked up: nothing moves
-      WebGlut.passiveMotion(on[0], on[1]);
-      // Only the chosen point is ever moved.
-      if (WebAccess.state.selected != index) return;
-      WebGlut.press(0, on[0], on[1]);
-      if (!WebAccess.held || WebAccess.held.index != index) {
-        if (WebGlut.down & 1) WebGlut.release(0, on[0], on[1]);
-        return;
-      }
-      WebGlut.motion(x, y);
-      WebGlut.release(0, x, y);
-    },
-
-    // Where a hover takes point `index`, by the editor's own pick rule
-    // (web_state.cpp): in its pick box and in none of an earlier point's,
-    // as near the point as can be; null where earlier points cover its
-    // whole box.
-    placeOn: function placeOn(index) {
-      var at = _webPlaceOn(index) >> 3;
-      return at ? [HEAPF64[at], HEAPF64[at + 1]] : null;
-    },
-
-    // The first earlier point that covers point `index`, or -1.
-    coveredBy: function coveredBy(index) {
-      return _webCoveredBy(index);
-    },
   },
 });

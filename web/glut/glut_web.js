@@ -33,7 +33,7 @@
 // opens the menu. The keys of the drawing area itself (a keyboard pointer
 // that moves, clicks and drags) are access_web.js's.
 mergeInto(LibraryManager.library, {
-  $WebGlut__deps: ['$WebCanvas', '$WebAccess', '$WebSize', '$WebPointer', '$WebMenu', '$WebGrip'],
+  $WebGlut__deps: ['$WebCanvas', '$WebAccess', '$WebSize', '$WebPointer', '$WebMenu', '$WebGrip', '$WebMove'],
   $WebGlut: {
     DOWN: 0,
     UP: 1,
@@ -200,10 +200,10 @@ mergeInto(LibraryManager.library, {
       // Esc puts back a point or the corner that waits for its click,
       // wherever the focus is.
       document.addEventListener('keydown', function(event) {
-        if (event.key != 'Escape' || !(WebAccess.carried || WebGrip.picked)) return;
+        if (event.key != 'Escape' || !(WebMove.carried || WebGrip.picked)) return;
         event.preventDefault();
         event.stopPropagation();
-        WebAccess.endCarry(true);
+        WebMove.endCarry(true);
         WebGrip.cancel();
       }, true);
       WebAccess.start();

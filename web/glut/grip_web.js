@@ -1,7 +1,7 @@
 // The resize grip of the browser's GLUT layer (Emscripten JS library, beside
 // glut_web.js), on the frame's corner.
 mergeInto(LibraryManager.library, {
-  $WebGrip__deps: ['$WebSize', '$WebAccess'],
+  $WebGrip__deps: ['$WebSize', '$WebAccess', '$WebMove'],
   $WebGrip: {
     // CSS pixels a press may wander and still be a click, as a hand or a
     // head pointer's dwell does.
@@ -72,7 +72,7 @@ mergeInto(LibraryManager.library, {
       // The focus gone from the page (Tab past its last control, another
       // window): nothing waits for a click the person cannot see.
       window.addEventListener('blur', function() {
-        WebAccess.endCarry(true);
+        WebMove.endCarry(true);
         WebGrip.cancel();
       });
     },
@@ -116,8 +116,8 @@ mergeInto(LibraryManager.library, {
     pickUp: function pickUp(press, message) {
       // A Move it ends says so first, and the grip's words follow once that
       // is heard, rather than taking its place in the same moment.
-      var moving = Boolean(WebAccess.carried);
-      WebAccess.endCarry(true);
+      var moving = Boolean(WebMove.carried);
+      WebMove.endCarry(true);
       var at = WebGrip.gripAt();
       WebGrip.picked = {x: press.x - at[0], y: press.y - at[1], width: WebSize.chosenWidth, height: WebSize.chosenHeight};
       WebGrip.grip.setAttribute('aria-pressed', 'true');

@@ -4,7 +4,7 @@
 // the window's title line, worked by the pointer and its keys (arrows, Home,
 // End, Enter, Space), closed by Escape, Tab or a press elsewhere.
 mergeInto(LibraryManager.library, {
-  $WebMenu__deps: ['$WebGlut', '$WebSize', '$WebPointer', '$WebTouch', '$WebAccess', '$WebGrip'],
+  $WebMenu__deps: ['$WebGlut', '$WebSize', '$WebPointer', '$WebTouch', '$WebAccess', '$WebGrip', '$WebMove'],
   $WebMenu: {
     menu: null,  // the list of items, buttons with role=menuitem
     menuButton: -1,  // the GLUT button attached to it; -1: none
@@ -35,7 +35,7 @@ mergeInto(LibraryManager.library, {
     show: function show(left, top, byKeyboard, buttonBox) {
       WebMenu.letGo();
       // A point or the corner waiting for its click is put back first.
-      WebAccess.endCarry(true);
+      WebMove.endCarry(true);
       WebGrip.cancel();
       var menu = WebMenu.menu;
       menu.hidden = false;

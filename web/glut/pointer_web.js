@@ -9,7 +9,7 @@
 // cancellation). A press on a point still starts its drag at once, which
 // its release ends and Esc takes back.
 mergeInto(LibraryManager.library, {
-  $WebPointer__deps: ['$WebGlut', '$WebSize', '$WebTouch', '$WebMenu', '$WebAccess', '$WebGrip'],
+  $WebPointer__deps: ['$WebGlut', '$WebSize', '$WebTouch', '$WebMenu', '$WebAccess', '$WebGrip', '$WebMove'],
   $WebPointer: {
     // DOM button number -> GLUT's, which is X's less one (back and forward
     // are X's buttons 8 and 9).
@@ -59,7 +59,7 @@ mergeInto(LibraryManager.library, {
         return;
       }
       if (event.type == 'pointermove' && WebPointer.stillMove) return;
-      if (event.type == 'pointerdown' && WebAccess.carried && WebPointer.putDown(event)) return;
+      if (event.type == 'pointerdown' && WebMove.carried && WebPointer.putDown(event)) return;
       // A point the keys hold is theirs: the mouse's moves pass it by.
       if (event.type == 'pointermove' && event.button == -1 && WebAccess.keysHold()) return;
       var at = WebSize.position(event);
@@ -123,7 +123,7 @@ mergeInto(LibraryManager.library, {
     putDown: function putDown(event) {
       var at = WebSize.position(event);
       if (event.button != 0 || !WebSize.inside(at[0], at[1])) {
-        WebAccess.endCarry(true);
+        WebMove.endCarry(true);
         return false;
       }
       event.preventDefault();
@@ -143,10 +143,10 @@ mergeInto(LibraryManager.library, {
       if (event.type != 'pointerup' && event.type != 'pointercancel') return;
       WebPointer.putting = -1;
       var at = WebSize.position(event);
-      if (event.type == 'pointerup' && WebAccess.carried && WebSize.inside(at[0], at[1])) {
+      if (event.type == 'pointerup' && WebMove.carried && WebSize.inside(at[0], at[1])) {
         WebPointer.lastX = at[0];
         WebPointer.lastY = at[1];
-        WebAccess.putDown(at[0], at[1]);
+        WebMove.putDown(at[0], at[1]);
       }
     },
 
@@ -164,7 +164,7 @@ mergeInto(LibraryManager.library, {
       if (WebMenu.menuOpen || WebGrip.picked) return;
       var button = event.deltaY < 0 ? 3 : event.deltaY > 0 ? 4 : event.deltaX < 0 ? 5 : event.deltaX > 0 ? 6 : -1;
       if (button < 0) return;
-      WebAccess.endCarry(true);  // a button event, as X's wheel gives
+      WebMove.endCarry(true);  // a button event, as X's wheel gives
       var at = WebSize.position(event);
       WebGlut.mouse(button, WebGlut.DOWN, at[0], at[1]);
       WebGlut.mouse(button, WebGlut.UP, at[0], at[1]);

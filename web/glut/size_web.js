@@ -4,7 +4,7 @@
 // page's frame) and follows a zoom, and positions are whole drawing units
 // from the canvas's top-left corner.
 mergeInto(LibraryManager.library, {
-  $WebSize__deps: ['$WebGlut', '$WebAccess'],
+  $WebSize__deps: ['$WebGlut', '$WebAccess', '$WebMove', '$WebPoints'],
   $WebSize: {
     MAX_SIZE: 8192,  // CSS pixels a side
     // The smallest area the grip chooses or the view leaves on the page, in
@@ -197,11 +197,11 @@ mergeInto(LibraryManager.library, {
         WebSize.setSize(width, height);
         // A point that a Move picked up may lie outside the new size: the
         // pick-up ends, as anything else that happens before its click.
-        WebAccess.endCarry(true);
+        WebMove.endCarry(true);
       }
       WebGlut.redraw();
       WebAccess.showMarker();  // kept inside the new size
-      WebAccess.showList(WebAccess.state);  // which points it shows
+      WebPoints.showList(WebAccess.state);  // which points it shows
     },
 
     // The size the user chose (at first the program's), as far as the view
@@ -250,7 +250,7 @@ mergeInto(LibraryManager.library, {
     watchRatio: function watchRatio() {
       var query = window.matchMedia('(resolution: ' + WebSize.ratio + 'dppx)');
       query.addEventListener('change', function() {
-        WebAccess.endCarry(true);
+        WebMove.endCarry(true);
         WebSize.setSize(WebSize.width, WebSize.height);
         WebGlut.redraw();
         WebSize.watchRatio();  // the observer stays: setSize observed it anew

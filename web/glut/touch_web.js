@@ -4,7 +4,7 @@
 // put down the one a Move picked up, acts when the finger lifts over the
 // drawing area, and lifted elsewhere it does nothing.
 mergeInto(LibraryManager.library, {
-  $WebTouch__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebAccess'],
+  $WebTouch__deps: ['$WebGlut', '$WebSize', '$WebMenu', '$WebAccess', '$WebMove'],
   $WebTouch: {
     LONG_PRESS_MS: 500,
     TOUCH_SLOP: 10,  // CSS pixels a long press may wander
@@ -22,7 +22,7 @@ mergeInto(LibraryManager.library, {
         event.preventDefault();
         WebGlut.canvas.setPointerCapture(event.pointerId);
         WebGlut.focusCanvas();  // as the mouse's press: no keyboard pointer shown
-        if (WebAccess.carried && WebSize.inside(at[0], at[1])) {
+        if (WebMove.carried && WebSize.inside(at[0], at[1])) {
           // The tap that puts down the point a Move button picked up, where
           // it lifts: the rest of this touch is nobody's.
           WebTouch.touch = {id: event.pointerId, state: 'putting'};
@@ -60,7 +60,7 @@ mergeInto(LibraryManager.library, {
       WebTouch.touch = null;
       var lifted = event.type == 'pointerup' && WebSize.inside(at[0], at[1]);
       if (touch.state == 'putting') {
-        if (lifted && WebAccess.carried) WebAccess.putDown(at[0], at[1]);
+        if (lifted && WebMove.carried) WebMove.putDown(at[0], at[1]);
       } else if ((touch.state == 'pending' || touch.state == 'slide') && lifted) {
         WebGlut.mouse(0, WebGlut.DOWN, touch.x, touch.y);
         WebGlut.mouse(0, WebGlut.UP, at[0], at[1]);
