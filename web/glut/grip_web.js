@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     // the size chosen then, {width, height}.
     picked: null,
     swallowed: -1,  // the pointer whose press put the corner down: its events are the grip's
+    presses: 0,  // presses on the page so far, to tell a late timer from its own press's
     released: false,  // that press let go: only its click and mouse events are left to swallow
     sizeTimer: 0,  // the pick-up's words, held back while a Move's ending is heard
     keptScroll: null,  // the page's scroll when that press went down: [x, y]
@@ -183,6 +184,7 @@ mergeInto(LibraryManager.library, {
         WebGrip.swallowed = -1;
         WebGrip.released = false;
         WebGrip.keptScroll = null;
+        ++WebGrip.presses;
       }
       if (event.type == 'pointerdown' && picked) {
         // Another button than the first cancels, and does what it does; so
@@ -223,7 +225,10 @@ mergeInto(LibraryManager.library, {
       // and a scroll its press made comes by the next frame.
       if (event.type == 'pointerup' || event.type == 'pointercancel') {
         WebGrip.released = true;
-        setTimeout(function() { WebGrip.swallowed = -1; });
+        // Only while no press came since: a page whose timers the browser
+        // holds back (a hidden page's) may run this after the next press.
+        var presses = WebGrip.presses;
+        setTimeout(function() { if (WebGrip.presses == presses) WebGrip.swallowed = -1; });
         requestAnimationFrame(function() {
           requestAnimationFrame(function() { if (WebGrip.keptScroll == kept) WebGrip.keptScroll = null; });
         });
