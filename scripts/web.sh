@@ -65,7 +65,9 @@ cores=$(nproc)
 # keeps about half a core busy. On 2 cores the runs took 7:28 three at a
 # time, against 9:01 two and 15:32 one at a time; four took 7:05, little
 # gain for the load they add. Half the cores where that is more, up to 6.
-jobs=${HERMITE_WEB_JOBS:-$((cores < 2 ? 1 : (cores / 2 < 3 ? 3 : (cores / 2 > 6 ? 6 : cores / 2))))}
+# The two Orca runs, which start first (the costliest), mostly wait on
+# speech spoken in real time: one more at once for them.
+jobs=${HERMITE_WEB_JOBS:-$((1 + (cores < 2 ? 1 : (cores / 2 < 3 ? 3 : (cores / 2 > 6 ? 6 : cores / 2)))))}
 if [ -n "${HERMITE_TEST_DISPLAY:-}" ]; then
     echo "Running the tests on $HERMITE_TEST_DISPLAY as asked, one at a time: they move its pointer and click in it"
     jobs=1

@@ -142,16 +142,16 @@ async function session(engine, language) {
     await orca.quiet();
     const words = catalogue(language);
     const url = `${urlOf(server)}index.html${language === 'en' ? '' : `?lang=${language}`}`;
-    // The address typed into the browser, as a person does; then Control,
-    // Orca's key to stop speaking, as soon as the page is read out.
+    // The address typed into the browser, as a person does. The first Tab
+    // comes while Orca still speaks of the page's loading, as a person's
+    // does who knows the page: it must land in the drawing area all the same.
     press('ctrl+l');
     type(url);
     press('Return');
     await waitUntil(async () => page.url() === url && await page.evaluate(() => document.readyState === 'complete')
       .catch(() => false), {timeout: 120000, what: 'the page to load'});
-    await orca.heard((text) => contains(text, 'Hermite Editor'), {what: 'Orca to start reading the page'});
-    press('ctrl');
-    await orca.quiet();
+    await orca.heard((text) => /hermite editor|loading|document/i.test(text), {timeout: 20000})
+      .catch(() => {});
     const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
     const step = async (name, keys, expected = {}) => {
       press(...keys);
@@ -179,8 +179,12 @@ async function session(engine, language) {
     // Focus mode by itself: the arrows then move the keyboard pointer, and
     // the focus stays in the drawing area. Its name and keys are said, and
     // where Enter will act.
-    await step('Tab into the drawing area', ['Tab'],
+    await step('Tab into the drawing area, as the page loads', ['Tab'],
                {focus: 'canvas', messages: [canvas.name, canvas.keys, pointer(320, 240)]});
+    // The editor's title, long to hear, is said once on loading (Orca's
+    // "Finished loading"), or not at all where the Tab came first.
+    const titles = steps[0].said.filter((u) => contains(u.text, 'Hermite(24681357,Tovan)'));
+    assert.ok(titles.length <= 1, `the title must be said once at most on loading, not ${titles.length} times\n${transcript(steps)}`);
     await step('three arrows right', ['Right', 'Right', 'Right'], {focus: 'canvas', messages: [pointer(350, 240)], only: true});
     await step('Enter', ['Return'], {focus: 'canvas', messages: [say(words, 'status.placed', {n: 1, x: 350, y: 240})], only: true});
     await step('five arrows down', ['Down', 'Down', 'Down', 'Down', 'Down'],
