@@ -12,7 +12,7 @@ import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {count, CURVE_RED, squareAt} from './lib/frames.mjs';
-import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
+import {EditorPage, speaksIn, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {chooseMenuItem, click} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -374,26 +374,33 @@ for (const name of BROWSERS) {
         const e = await open(`http://127.0.0.1:${gated.address().port}/?lang=ar`, {beforeLoad: () => {
           window.__places = [];
           const note = (when) => {
-            const r = document.getElementById('canvas').getBoundingClientRect();
+            const canvas = document.getElementById('canvas');
+            const r = canvas.getBoundingClientRect();
             const root = document.documentElement;
-            window.__places.push({when, left: r.left, top: r.top, width: r.width, lang: root.lang, dir: root.dir});
+            window.__places.push({when, left: r.left, top: r.top, width: r.width, lang: root.lang, dir: root.dir,
+                                  label: canvas.getAttribute('aria-label')});
           };
           new PerformanceObserver((list) => {
             if (!list.getEntriesByName('hermite-first-frame').length) return;
             note('the first frame');
             fetch('/__words');
           }).observe({entryTypes: ['mark']});
+          // The words' arrival: the drawing area's name in Arabic.
           document.addEventListener('DOMContentLoaded', () => {
-            new MutationObserver(() => note('the words')).observe(document.documentElement,
-                                                                  {attributes: true, attributeFilter: ['lang']});
+            new MutationObserver(() => note('the words')).observe(document.getElementById('canvas'),
+                                                                  {attributes: true, attributeFilter: ['aria-label']});
           });
         }});
-        await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ar'), {what: 'the Arabic words'});
+        await waitUntil(() => e.page.evaluate(() => window.__places.length >= 2), {what: 'the Arabic words'});
         const [early, late] = await e.page.evaluate(() => window.__places);
         assert.equal(early.when, 'the first frame');
-        assert.notEqual(early.lang, 'ar', 'the first frame before the words');
+        assert.equal(early.label, 'Drawing area', 'the first frame before the words');
         assert.equal(early.dir, 'rtl', 'right to left from the first frame');
+        // Named from the start: Firefox reads it once, as it makes the
+        // accessibility tree.
+        assert.equal(early.lang, 'ar', 'the page\'s language from the first frame');
         assert.equal(late.when, 'the words');
+        assert.notEqual(late.label, 'Drawing area');
         assert.equal(late.lang, 'ar');
         assert.deepEqual([late.left, late.top, late.width], [early.left, early.top, early.width],
                          'the drawing area did not move when the words arrived');
@@ -450,7 +457,7 @@ for (const name of BROWSERS) {
 
     test('once visited in French, it speaks French with no network', (t) => offline(t, async (origin) => {
       const e = await openOffline('?lang=fr', origin);
-      await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'fr'), {what: 'French'});
+      await waitUntil(() => e.page.evaluate(speaksIn, 'fr'), {what: 'French'});
       // The help's heading is the product's name in every language; the next one is French.
       assert.equal(await e.page.evaluate(() => document.querySelector('h2').textContent), FRENCH['help.keyboard']);
       await click(e, 'left', 100, 100);

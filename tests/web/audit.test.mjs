@@ -13,7 +13,7 @@ import {after, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {lighthouseScores} from './lib/lighthouse.mjs';
-import {EditorPage, waitUntil} from './lib/page.mjs';
+import {EditorPage, speaksIn, waitUntil} from './lib/page.mjs';
 import {click} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -152,8 +152,7 @@ for (const name of ['chromium', 'webkit'].filter((engine) => BROWSERS.includes(e
     'the page in Arabic, with a status and the points list open': async (b) => {
       const e = await EditorPage.open(b, `${urlOf(server)}?lang=ar`);
       // Its words, not only its direction, which comes first.
-      await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ar' &&
-                                                   document.documentElement.dir === 'rtl'), {what: 'Arabic'});
+      await waitUntil(() => e.page.evaluate(speaksIn, 'ar'), {what: 'Arabic'});
       await click(e, 'left', 100, 100);
       await e.page.focus('#points summary');
       await e.key('Enter');
@@ -162,8 +161,8 @@ for (const name of ['chromium', 'webkit'].filter((engine) => BROWSERS.includes(e
     },
     'the missing-.wasm message in Russian': async (b) => {
       const e = await EditorPage.open(b, `${urlOf(hidingServer)}?lang=ru`, {waitForFrame: false});
-      await waitUntil(() => e.page.evaluate(() => document.documentElement.lang === 'ru' &&
-                                                   !document.getElementById('message').hidden), {what: 'the message'});
+      await waitUntil(async () => await e.page.evaluate(speaksIn, 'ru') &&
+                                  e.page.evaluate(() => !document.getElementById('message').hidden), {what: 'the message'});
       return e;
     },
     'the no-2D-canvas message': async (b) => {

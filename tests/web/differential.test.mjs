@@ -13,7 +13,7 @@ import {after, before, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
 import {count, CURVE_RED, differingPixels, ppm} from './lib/frames.mjs';
-import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
+import {EditorPage, speaksIn, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {linuxSession} from './lib/linux-frames.mjs';
 import {HUNDRED_SESSION, play, SESSION} from './lib/session.mjs';
 import {XEditor} from './lib/x-editor.mjs';
@@ -114,7 +114,7 @@ for (const name of BROWSERS) for (const [file, view, scale, options = {}] of PAG
       const lang = new URL(url).searchParams.get('lang');
       if (lang) {
         // Played once its words are there, where they put the drawing area.
-        await waitUntil(() => page.doc.evaluate((lang) => document.documentElement.lang === lang, lang),
+        await waitUntil(() => page.doc.evaluate(speaksIn, lang),
                         {what: `the page in ${lang}`});
         await page.locate();
       }

@@ -11,7 +11,7 @@ import {readFileSync} from 'node:fs';
 import {after, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
-import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
+import {EditorPage, speaksIn, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {chooseMenuItem, click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
 
 const SITE = process.env.HERMITE_WEB_SITE;
@@ -137,7 +137,7 @@ async function speaks(doc, lang) {
     assert.equal(await doc.evaluate(() => document.querySelectorAll('script[src*="lang-"]').length), 0,
                  'no language is loaded');
   }
-  await waitUntil(() => doc.evaluate((lang) => document.documentElement.lang === lang, lang),
+  await waitUntil(() => doc.evaluate(speaksIn, lang),
                   {what: `<html lang="${lang}">`});
 }
 

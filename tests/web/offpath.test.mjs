@@ -9,7 +9,7 @@ import assert from 'node:assert/strict';
 import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch} from './lib/browsers.mjs';
-import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
+import {EditorPage, speaksIn, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {click} from './lib/session.mjs';
 import {centreOf, clickIn, clickOn, leftClickAt, listed, moveButton, openPoints, pressed, pressMove, status} from './lib/controls.mjs';
 
@@ -161,7 +161,7 @@ for (const name of BROWSERS) {
       editor = await EditorPage.open(scrollbars ? classic : browser, `${urlOf(server)}${file}`, {width: 1000, height: 800, ...options});
       const lang = new URL(`http://x/${file}`).searchParams.get('lang');
       if (lang) {
-        await waitUntil(() => editor.doc.evaluate((l) => document.documentElement.lang === l, lang), {what: lang});
+        await waitUntil(() => editor.doc.evaluate(speaksIn, lang), {what: lang});
         await editor.locate();
       }
       return editor;

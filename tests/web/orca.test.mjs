@@ -104,11 +104,12 @@ function check(step, messages, {language, only = false, may = [], steps}) {
     assert.ok(span, `${context}\nbut never did`);
     for (const u of span) {
       assert.notEqual(u.end, null, `${context} whole, but "${u.text}" was cut off`);
-      // Orca 43 gives speech-dispatcher a language only for text it reads
-      // with its text attributes (browse mode's reading); names,
-      // descriptions and live regions go in its own default voice, English
-      // here, whatever the page says. Another language's words are checked,
-      // its voice cannot be (README: known limits).
+      // Orca 43 finds each text's language in what the browser gives it,
+      // but speaks everything in its own default voice, English here (its
+      // speech generator's voice() leaves the language out; a German
+      // page's say-all is in it too). Another language's words are
+      // checked here, and the language the browser gives Orca below; the
+      // voice cannot be (README: known limits).
       if (language === 'en') assert.ok(u.language.startsWith(language), `${context} in the voice for ${language}, not ${u.language}`);
       heard.add(u);
     }
@@ -145,11 +146,22 @@ async function session(engine, language) {
     // The address typed into the browser, as a person does. The first Tab
     // comes while Orca still speaks of the page's loading, as a person's
     // does who knows the page: it must land in the drawing area all the same.
-    press('ctrl+l');
-    type(url);
-    press('Return');
-    await waitUntil(async () => page.url() === url && await page.evaluate(() => document.readyState === 'complete')
-      .catch(() => false), {timeout: 120000, what: 'the page to load'});
+    // Typed again where the browser did not get the address whole: on a
+    // loaded machine a key of xdotool's may come late or not at all.
+    const loaded = () => waitUntil(async () => page.url() === url &&
+                                   await page.evaluate(() => document.readyState === 'complete').catch(() => false),
+                                   {timeout: 40000, what: 'the page to load'});
+    for (let tries = 1; ; tries++) {
+      press('ctrl+l');
+      type(url);
+      press('Return');
+      try {
+        await loaded();
+        break;
+      } catch (error) {
+        if (tries === 3) throw error;
+      }
+    }
     await orca.heard((text) => /hermite editor|loading|document/i.test(text), {timeout: 20000})
       .catch(() => {});
     const focused = () => page.evaluate(() => document.activeElement && document.activeElement.id);
@@ -185,6 +197,24 @@ async function session(engine, language) {
     // "Finished loading"), or not at all where the Tab came first.
     const titles = steps[0].said.filter((u) => contains(u.text, 'Hermite(24681357,Tovan)'));
     assert.ok(titles.length <= 1, `the title must be said once at most on loading, not ${titles.length} times\n${transcript(steps)}`);
+    // The language the browser gives Orca for the page's words, which its
+    // voice follows when it reads them (Firefox reads <html lang> once, as
+    // it makes the tree): the page's, in the document, the drawing area,
+    // the status line and the help; the editor's title, English, as such.
+    const nodes = await orca.tree(url, (tree) => tree.some((node) => node.name === canvas.name));
+    const languageOf = (what, match) => {
+      const node = nodes.find(match);
+      assert.ok(node, `the tree has ${what}`);
+      return [what, node.language];
+    };
+    const languages = [
+      languageOf('the document', (node) => node.role === 'document web'),
+      languageOf('the drawing area', (node) => node.name === canvas.name),
+      languageOf('the status line', (node) => node.role === 'status bar'),
+      languageOf('the help\'s heading', (node) => node.role === 'heading'),
+    ];
+    assert.deepEqual(languages, languages.map(([what]) => [what, language]), 'the page\'s words in its language');
+    assert.equal(languageOf('the title line', (node) => [node.text, node.name].includes('Hermite(24681357,Tovan)'))[1], 'en');
     await step('three arrows right', ['Right', 'Right', 'Right'], {focus: 'canvas', messages: [pointer(350, 240)], only: true});
     await step('Enter', ['Return'], {focus: 'canvas', messages: [say(words, 'status.placed', {n: 1, x: 350, y: 240})], only: true});
     await step('five arrows down', ['Down', 'Down', 'Down', 'Down', 'Down'],

@@ -14,7 +14,7 @@ import {after, afterEach, before, describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
 import {BROWSERS, launch, WEBKIT_CANNOT} from './lib/browsers.mjs';
 import {count, CURVE_RED, differingPixels, greySquareAround, pointAt, ppm, squareAt} from './lib/frames.mjs';
-import {EditorPage, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
+import {EditorPage, speaksIn, serveHost, waitUntil, EMBED_CHROME} from './lib/page.mjs';
 import {click, HUNDRED_POINTS, titleFor} from './lib/session.mjs';
 import {centreOf, clickIn, clickOn, leftClickAt, listed, moveButton, openPoints, pressed, pressMove, status} from './lib/controls.mjs';
 
@@ -527,7 +527,7 @@ for (const name of BROWSERS) {
           };
         }
         const lang = new URL(`http://x/${file}`).searchParams.get('lang');
-        if (lang) await waitUntil(() => e.doc.evaluate((l) => document.documentElement.lang === l, lang), {what: lang});
+        if (lang) await waitUntil(() => e.doc.evaluate(speaksIn, lang), {what: lang});
         await click(e, 'left', 50, 50);
         await e.doc.evaluate(() => { document.getElementById('points').open = true; });
         await waitUntil(async () => (await listed(e)).length === 1, {what: 'the point listed'});

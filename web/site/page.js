@@ -4,14 +4,18 @@
 // file. Once the editor has drawn, it registers the service worker that
 // keeps the site for offline use. Kept in a file of its own so the Content-Security-Policy can
 // forbid inline script. Whatever goes wrong, loading or later, gives one
-// clear message on the page and nothing thrown.
+// clear message on the page and nothing thrown. It runs from the page's
+// head, before the page's body is read: what needs the body waits for it.
 //
 // It also gives the page its words in the visitor's language: the one a
 // `lang` (or `locale`) parameter of the address names, else the first of
 // the browser's languages that the page has, else English. English is in
 // the page itself; another language is a script, lang-<tag>.js, loaded
-// beside the program, which hands its table to Module.translation. Until
-// it arrives the page speaks English, and says so in <html lang>.
+// beside the program, which hands its table to Module.translation. Its
+// <html lang> is the language from the start, as Firefox reads it once, when
+// it makes the page's accessibility tree (a screen reader's voice follows
+// it); the words come a moment later, and if they never do, the page is
+// English again.
 'use strict';
 
 // The languages the page has, besides English (one lang-<tag>.js each),
@@ -145,9 +149,15 @@ function showFailure(key, values) {
 
 format('en');
 
+// Runs once the page's body has been read.
+function whenParsed(run) {
+  if (document.readyState == 'loading') document.addEventListener('DOMContentLoaded', run);
+  else run();
+}
+
 // The embed page's Help button shows its instructions over the drawing area,
 // until it is pressed again, Esc, or a click or the focus goes elsewhere.
-(function() {
+whenParsed(function() {
   var button = document.getElementById('help-button');
   var help = button && document.getElementById(button.getAttribute('aria-controls'));
   if (!help) return;
@@ -164,10 +174,10 @@ format('en');
   document.addEventListener('keydown', function(event) {
     if (event.key == 'Escape' && !help.hidden) show(false);
   });
-})();
+});
 
+// The canvas is the program's once the body is read, before it runs.
 var Module = {
-  canvas: document.getElementById('canvas'),
   showFailure: showFailure,
   say: say,
 };
@@ -179,7 +189,7 @@ var Module = {
   var programFile = program.split('?')[0];
   // The error still reaches the console, for whoever looks into it.
   var stopped = function() {
-    showFailure('fault.stopped');
+    whenParsed(function() { showFailure('fault.stopped'); });
   };
   // The program's errors: thrown from its script, or a trap in its
   // compiled code, which browsers report from a wasm: address.
@@ -198,21 +208,26 @@ var Module = {
   var lang = chooseLanguage(location.search, navigator.languages || [navigator.language]);
   if (lang != 'en') {
     var root = document.documentElement;
+    root.lang = lang;
     if (RIGHT_TO_LEFT.indexOf(lang) >= 0) root.dir = 'rtl';
+    // Gone once the words are said: the page then speaks the language.
     Module.translation = function(table) {
-      delete Module.translation;
-      translate(lang, table);
+      whenParsed(function() {
+        delete Module.translation;
+        translate(lang, table);
+      });
     };
     var language = document.createElement('script');
     language.src = new URL('lang-' + lang + '.js' + self.search, self).href;
     language.onerror = function() {
+      root.lang = 'en';
       root.removeAttribute('dir');
     };
     document.head.appendChild(language);
   }
 
   if (location.protocol == 'file:') {
-    showFailure('fault.file');
+    whenParsed(function() { showFailure('fault.file'); });
     return;
   }
   if ('serviceWorker' in navigator && typeof PerformanceObserver == 'function') {
@@ -236,11 +251,14 @@ var Module = {
     .then(function(bytes) {
       if (!WebAssembly.validate(bytes)) throw new Error('not a WebAssembly module');
       Module.wasm = bytes;
-      var script = document.createElement('script');
-      script.src = program;
-      document.body.appendChild(script);
+      whenParsed(function() {
+        Module.canvas = document.getElementById('canvas');
+        var script = document.createElement('script');
+        script.src = program;
+        document.body.appendChild(script);
+      });
     })
     .catch(function(error) {
-      showFailure('fault.program', {error: error.message});
+      whenParsed(function() { showFailure('fault.program', {error: error.message}); });
     });
 })();

@@ -1,8 +1,9 @@
-"""Prints, as JSON, the accessibility tree that WebKitGTK gives screen
-readers over AT-SPI for the page at the address given as the argument:
-every node under that web document, in order, with its depth, role, name,
-description, text, attributes and whether it has the focus; an empty list
-while no such document is there. Run with the browser's D-Bus session in
+"""Prints, as JSON, the accessibility tree that a browser (WebKitGTK; in
+the Orca tests Firefox and Chromium) gives screen readers over AT-SPI for
+the page at the address given as the argument: every node under that web
+document, in order, with its depth, role, name, description, text,
+attributes, its text's language and whether it has the focus; an empty
+list while no such document is there. Run with the browser's D-Bus session in
 DBUS_SESSION_BUS_ADDRESS, by Debian's python3 (python3-gi,
 gir1.2-atspi-2.0)."""
 import json
@@ -17,9 +18,12 @@ from gi.repository import Atspi  # noqa: E402
 
 def describe(node, depth):
     text = ''
+    language = ''
     iface = node.get_text_iface()
     if iface:
         text = iface.get_text(0, -1)
+        # The language its text is read in, as the browser names it.
+        language = dict(Atspi.Text.get_default_attributes(iface) or {}).get('language', '')
     return {
         'depth': depth,
         'role': node.get_role_name(),
@@ -27,6 +31,7 @@ def describe(node, depth):
         'description': node.get_description() or '',
         'text': text.replace('\ufffc', ''),
         'attributes': dict(node.get_attributes() or {}),
+        'language': language,
         'focused': node.get_state_set().contains(Atspi.StateType.FOCUSED),
     }
 
@@ -40,12 +45,14 @@ def walk(node, depth, into):
 
 
 def address(node):
-    """The document's address, as WebKit gives it."""
+    """The document's address, as WebKit and Chromium give it (URI), or
+    Firefox (DocURL)."""
     with warnings.catch_warnings():
         # This Atspi's names for it; the newer ones are not in it yet.
         warnings.simplefilter('ignore', DeprecationWarning)
         document = node.get_document_iface()
-        return (document and document.get_document_attributes() or {}).get('URI', '')
+        attributes = document and document.get_document_attributes() or {}
+        return attributes.get('URI') or attributes.get('DocURL', '')
 
 
 def find_document(node, url, depth=0):

@@ -165,7 +165,14 @@ export class Orca {
         return false;
       }
       return Date.now() - since >= ms;
-    }, {timeout, what: 'Orca to finish speaking'});
+    }, {timeout, what: 'Orca to finish speaking'}).catch((error) => {
+      // What it went on saying, to tell a loop from a voice that never ended.
+      const said = this.utterances().slice(this.seen).slice(-40);
+      error.message += `; since the last step:\n${said.map((u) => `    ${u.end === undefined ? '(speaking) ' : ''}` +
+                                                         `${u.end === null ? '(cut off) ' : ''}[pid ${u.pid}] ${u.text}`)
+        .join('\n')}`;
+      throw error;
+    });
     const all = this.utterances();
     const fresh = all.slice(this.seen);
     this.seen = all.length;
@@ -175,6 +182,19 @@ export class Orca {
   // Until Orca has started saying something that `match` accepts.
   async heard(match, {timeout = 180000, what = 'Orca to say it'} = {}) {
     return waitUntil(() => this.utterances().slice(this.seen).find((u) => match(u.text)), {timeout, what});
+  }
+
+  // What the browser gives Orca of the page at `url`: its nodes, in order
+  // (atspi_tree.py), read until `ready` holds of them.
+  async tree(url, ready = (nodes) => nodes.length > 0) {
+    let nodes = [];
+    await waitUntil(() => {
+      nodes = JSON.parse(execFileSync('/usr/bin/python3', [join(HERE, 'atspi_tree.py'), url],
+                                      {encoding: 'utf8', env: this.env, stdio: ['ignore', 'pipe', 'ignore'],
+                                       maxBuffer: 16 << 20, timeout: 30000}));
+      return ready(nodes);
+    }, {timeout: 30000, what: `the accessibility tree of ${url}`});
+    return nodes;
   }
 
   // Orca's own record of its browse and focus modes since the start.

@@ -20,6 +20,13 @@ export const FIRST_TITLE = 'Hermite(24681357,Tovan)';
 
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
+// Run in the page: its words are in `lang`. Its <html lang> names the
+// language from the start; the language's words have come and been said
+// once Module.translation, which takes them, is gone.
+export function speaksIn(lang) {
+  return document.documentElement.lang === lang && !(window.Module && 'translation' in window.Module);
+}
+
 // Until `check()` gives a true value, for `timeout` ms. A check still
 // running then is given 30 s more (a frame read back on a loaded machine
 // can be slow), not forever (a browser that stopped answering), and the
