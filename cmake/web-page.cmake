@@ -33,7 +33,32 @@ target_link_options(hermite-editor PRIVATE
   -flto
   -Oz)
 
-set(page_files style.css)
+# The program's script, page.js and the pages made light at build time
+# (cmake/web-minify.cjs): with Debian's terser (node-terser), through the
+# acorn parser that Debian's emscripten brings, both in Node's folder of
+# modules. The page is not built without them: its script would weigh some
+# 3 KiB (gzip'd) more, over the bench's target.
+find_path(HERMITE_NODE_MODULES NAMES terser/package.json
+          PATHS /usr/share/nodejs /usr/lib/nodejs /usr/lib/node_modules /usr/local/lib/node_modules
+          NO_CMAKE_FIND_ROOT_PATH)
+if(NOT EXISTS ${HERMITE_NODE_MODULES}/terser/package.json OR NOT EXISTS ${HERMITE_NODE_MODULES}/acorn/package.json
+   OR NOT EXISTS ${HERMITE_NODE_MODULES}/acorn-walk/package.json)
+  message(FATAL_ERROR "The web page needs terser and acorn for Node.js (Debian: apt-get install node-terser; "
+                      "emscripten brings acorn), found in none of /usr/share/nodejs, /usr/lib/nodejs, "
+                      "/usr/lib/node_modules, /usr/local/lib/node_modules (HERMITE_NODE_MODULES names another "
+                      "folder). bash scripts/web.sh installs them.")
+endif()
+set(HERMITE_WEB_MINIFY ${CMAKE_COMMAND} -E env NODE_PATH=${HERMITE_NODE_MODULES}
+    ${CMAKE_CROSSCOMPILING_EMULATOR} ${PROJECT_SOURCE_DIR}/cmake/web-minify.cjs)
+# After every link: the GLUT layer's objects as plain variables, and every
+# name but the globals that others use shortened (cmake/web-minify.cjs).
+add_custom_command(TARGET hermite-editor POST_BUILD
+  COMMAND ${HERMITE_WEB_MINIFY} program $<TARGET_FILE:hermite-editor>
+  VERBATIM)
+set_property(TARGET hermite-editor APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/web-minify.cjs)
+
+# The style, and the embed page's own script (its Help button), as they are.
+set(page_files style.css embed.js)
 set(page_outputs)
 foreach(file ${page_files})
   add_custom_command(
@@ -88,9 +113,10 @@ endforeach()
 add_custom_command(
   OUTPUT ${site_outputs}
   COMMAND ${CMAKE_COMMAND} -DSITE=${HERMITE_SITE_DIR} -DSOURCE=${PROJECT_SOURCE_DIR}/web/site
-          -DNODE=${CMAKE_CROSSCOMPILING_EMULATOR} -DEMSCRIPTEN_ROOT=${EMSCRIPTEN_ROOT_PATH}
+          -DNODE=${CMAKE_CROSSCOMPILING_EMULATOR} -DNODE_MODULES=${HERMITE_NODE_MODULES}
           -P ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
   DEPENDS hermite-editor ${page_outputs} ${site_sources} ${PROJECT_SOURCE_DIR}/cmake/web-site.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/web-minify.cjs
   COMMENT "Naming the web page's build by its contents"
   VERBATIM)
 add_custom_target(web-page ALL DEPENDS ${page_outputs} ${site_outputs})

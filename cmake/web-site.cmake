@@ -1,12 +1,13 @@
 cmake_minimum_required(VERSION 3.25)
 # Finishes the web page's folder (run with cmake -P): names this build by a
 # hash of every file's contents and of every input of the generated files
-# (their templates, the policy, this script), and writes the files that refer to the
-# others, from their templates in web/site/: the pages ask for each file with
+# (their templates, the policy, this script and the minifier), and writes
+# the files that refer to the others, from their templates in web/site/
+# (page.js and the pages made light): the pages ask for each file with
 # ?v=<that hash>, so a host may let browsers keep them for long, and the
 # service worker precaches them under a cache of that name.
-#   cmake -DSITE=<the folder> -DSOURCE=<web/site/> [-DNODE=<node>] [-DEMSCRIPTEN_ROOT=<its folder>]
-#         -P cmake/web-site.cmake
+#   cmake -DSITE=<the folder> -DSOURCE=<web/site/> [-DNODE=<node>]
+#         [-DNODE_MODULES=<the folder that holds terser and acorn>] -P cmake/web-site.cmake
 set(generated index.html embed.html manifest.webmanifest sw.js page.js)
 
 file(GLOB files RELATIVE ${SITE} ${SITE}/*)
@@ -22,9 +23,10 @@ foreach(name ${files} ${generated})
   string(APPEND digest "${name} ${sum}\n")
 endforeach()
 # Everything else a generated file is made of: the policy written into the
-# pages, and this script. A build that changes only one of them must have a
-# new name too, or installed copies would never see it.
-foreach(input ${SOURCE}/content-security-policy.txt ${SOURCE}/lang/en.json ${CMAKE_CURRENT_LIST_FILE})
+# pages, this script, and the minifier. A build that changes only one of
+# them must have a new name too, or installed copies would never see it.
+foreach(input ${SOURCE}/content-security-policy.txt ${SOURCE}/lang/en.json ${CMAKE_CURRENT_LIST_FILE}
+              ${CMAKE_CURRENT_LIST_DIR}/web-minify.cjs)
   file(SHA256 ${input} sum)
   get_filename_component(name ${input} NAME)
   string(APPEND digest "${name} ${sum}\n")
@@ -93,24 +95,24 @@ foreach(name ${generated})
   configure_file(${SOURCE}/${name} ${SITE}/${name} @ONLY)
 endforeach()
 
-# page.js blocks nothing, but it is on every visit's path and in the
-# weight: without its comments and spaces, as Emscripten's own minifier
-# gives the program's script.
-# Without them given, the machine's own.
+# page.js and the two pages are on every visit's path and in the weight:
+# page.js with its names shortened, the pages without comments or runs of
+# spaces (cmake/web-minify.cjs), as the program's script is after the link.
+# Without them given, the machine's own node and Debian's folder of modules.
 if(NOT NODE)
   find_program(NODE NAMES node nodejs REQUIRED)
 endif()
-if(NOT EMSCRIPTEN_ROOT)
-  execute_process(COMMAND em-config EMSCRIPTEN_ROOT OUTPUT_VARIABLE EMSCRIPTEN_ROOT OUTPUT_STRIP_TRAILING_WHITESPACE
-                  COMMAND_ERROR_IS_FATAL ANY)
+if(NOT NODE_MODULES)
+  set(NODE_MODULES /usr/share/nodejs)
 endif()
-if(NOT DEFINED ENV{NODE_PATH})
-  set(ENV{NODE_PATH} /usr/share/nodejs)
-endif()
-execute_process(
-  COMMAND ${NODE} ${EMSCRIPTEN_ROOT}/tools/acorn-optimizer.js ${SITE}/page.js minifyWhitespace
-  OUTPUT_VARIABLE minified RESULT_VARIABLE failed ERROR_VARIABLE error)
-if(failed)
-  message(FATAL_ERROR "page.js could not be minified: ${error}")
-endif()
-file(WRITE ${SITE}/page.js "${minified}")
+get_filename_component(minify ${CMAKE_CURRENT_LIST_DIR}/web-minify.cjs ABSOLUTE)
+foreach(pair "page;page.js" "html;index.html" "html;embed.html")
+  list(GET pair 0 kind)
+  list(GET pair 1 name)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${NODE_MODULES} ${NODE} ${minify} ${kind} ${SITE}/${name} ${SITE}/${name}
+    RESULT_VARIABLE failed ERROR_VARIABLE error)
+  if(failed)
+    message(FATAL_ERROR "${name} could not be minified: ${error}")
+  endif()
+endforeach()

@@ -12,7 +12,7 @@ declare -A FEDORA_NAMES=(
     [desktop-file-utils]=desktop-file-utils [man-db]=man-db [dpkg-dev]=dpkg-dev [lintian]=
     [g++-mingw-w64-x86-64]=mingw64-gcc-c++ [binutils-mingw-w64-x86-64]=mingw64-binutils
     [wine64]=wine [debian-keyring]= [icoutils]=icoutils [wixl]=msitools [chromium]=chromium
-    [firefox-esr]=firefox [emscripten]=emscripten [xdotool]=xdotool [nodejs]=nodejs [npm]=npm)
+    [firefox-esr]=firefox [emscripten]=emscripten [xdotool]=xdotool [nodejs]=nodejs [npm]=npm [node-terser]=)
 declare -A ARCH_NAMES=(
     [g++]=gcc [freeglut3-dev]=freeglut [libglu1-mesa-dev]=glu [libgl1-mesa-dri]=mesa
     [libgtest-dev]=gtest [libboost-dev]=boost [librapidcheck-dev]= [libx11-dev]=libx11
@@ -20,7 +20,7 @@ declare -A ARCH_NAMES=(
     [clang-tidy]=clang [libbenchmark-dev]=benchmark [librsvg2-bin]=librsvg [dpkg-dev]=dpkg [lintian]=
     [g++-mingw-w64-x86-64]=mingw-w64-gcc [binutils-mingw-w64-x86-64]=mingw-w64-binutils
     [wine64]=wine [debian-keyring]= [imagemagick]=imagemagick [icoutils]=icoutils [wixl]=msitools
-    [firefox-esr]=firefox [nodejs]=nodejs [npm]=npm)
+    [firefox-esr]=firefox [nodejs]=nodejs [npm]=npm [node-terser]=terser)
 declare -A OPENSUSE_NAMES=(
     [g++]=gcc-c++ [freeglut3-dev]=freeglut-devel [libglu1-mesa-dev]=glu-devel
     [libgl1-mesa-dri]=Mesa-dri [libgtest-dev]=googletest-devel [libboost-dev]=boost-devel
@@ -29,7 +29,8 @@ declare -A OPENSUSE_NAMES=(
     [libbenchmark-dev]=benchmark-devel [imagemagick]=ImageMagick [librsvg2-bin]=rsvg-convert
     [dpkg-dev]=dpkg [lintian]= [g++-mingw-w64-x86-64]=mingw64-cross-gcc-c++
     [binutils-mingw-w64-x86-64]=mingw64-cross-binutils [wine64]=wine [debian-keyring]= [icoutils]=icoutils
-    [wixl]=msitools [firefox-esr]=MozillaFirefox [nodejs]=nodejs20 [npm]=npm20 [qemu-user]=qemu-linux-user)
+    [wixl]=msitools [firefox-esr]=MozillaFirefox [nodejs]=nodejs20 [npm]=npm20 [qemu-user]=qemu-linux-user
+    [node-terser]=)
 
 # Prints the named Debian packages under another system's names.
 other_names() {
@@ -112,6 +113,10 @@ EDITOR_PACKAGES=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri l
 # And what its test build needs besides.
 TEST_PACKAGES=(libgtest-dev libboost-dev librapidcheck-dev libx11-dev libxtst-dev xvfb xauth x11-utils
     clang-tidy cppcheck)
+# What builds the web page: Debian's Emscripten, Node.js, the icon's SVG
+# renderer, and terser (node-terser), which makes the page's scripts light
+# (cmake/web-minify.cjs; the build stops without it).
+WEB_PACKAGES=(cmake make emscripten nodejs node-terser librsvg2-bin)
 # The three engines the page is proved and measured in: Chromium, Firefox ESR,
 # and WebKitGTK's MiniBrowser with its WebDriver, driven by real X input on a
 # D-Bus session of its own.

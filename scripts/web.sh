@@ -19,7 +19,7 @@ if [ "${1:-}" = --serve ]; then
 fi
 parse_build_only "$@"
 
-ensure_packages cmake make emscripten nodejs librsvg2-bin
+ensure_packages "${WEB_PACKAGES[@]}"
 # After the packages: a run that stops for want of them (the scripts'
 # own test runs each script so) builds nothing, and leaves the record as it was.
 forget_proof web

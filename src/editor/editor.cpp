@@ -1,7 +1,5 @@
 #include "editor/editor.h"
 
-#include <charconv>
-
 EditorState editor;
 
 bool hasStoredSelection(const EditorState& state) {
@@ -67,13 +65,36 @@ void recordWindowSize(EditorState& state, int width, int height) {
     state.windowHeight = height;
 }
 
-// std::to_chars writes exactly what "%d %d" would, without printf's float
-// and wide-character machinery, which was most of the web build's program.
+namespace {
+
+// An int in decimal, as "%d" writes it, from `at`; returns the end. Digit by
+// digit: std::to_chars's tables and helpers were some 370 bytes of the web
+// page's program, gzip'd (and snprintf, before them, most of it).
+char* writeDecimal(char* at, int value) {
+    unsigned magnitude = static_cast<unsigned>(value);
+    if (value < 0) {
+        *at++ = '-';
+        magnitude = 0u - magnitude;
+    }
+    char digits[10];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (count > 0) {
+        *at++ = digits[--count];
+    }
+    return at;
+}
+
+}  // namespace
+
+// At most 11 characters a number, so the capacity holds both and the space.
 int formatTitle(char (&title)[TITLE_CAPACITY], int x, int y) {
-    char* const last = &title[TITLE_CAPACITY - 1];  // the terminator's place
-    char* end = std::to_chars(title, last, x).ptr;
+    char* end = writeDecimal(title, x);
     *end++ = ' ';
-    end = std::to_chars(end, last, y).ptr;
+    end = writeDecimal(end, y);
     *end = '\0';
     return static_cast<int>(end - title);
 }

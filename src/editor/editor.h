@@ -65,5 +65,5 @@ void recordWindowSize(EditorState& state, int width, int height);
 constexpr int TITLE_CAPACITY = 24;
 
 // Writes "x y" into title and returns its length; the capacity fits any two
-// ints, so the text is never cut, and the bounded write never overruns.
+// ints, so the text is never cut and never overruns.
 int formatTitle(char (&title)[TITLE_CAPACITY], int x, int y);

@@ -7,7 +7,6 @@
 // tests are skipped with the reason.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
-import {join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {describe, test} from './lib/tests.mjs';
 import {serve, urlOf} from '../../scripts/serve-web.mjs';
@@ -21,32 +20,10 @@ const cannot = orcaMissing() || (SITE ? null : 'HERMITE_WEB_SITE is not set: run
 // CTest marks the run skipped on this line (tests/CMakeLists.txt).
 if (cannot) console.log(`Orca cannot run here: ${cannot}`);
 
-// The page's own words, from its catalogues: English in page.js, German in lang-de.js.
-function objectAfter(text, marker) {
-  const start = text.indexOf('{', text.indexOf(marker));
-  let depth = 0;
-  let quoted = false;
-  for (let i = start; i < text.length; i++) {
-    const c = text[i];
-    if (quoted) {
-      if (c === '\\') i++;
-      else if (c === '"') quoted = false;
-    } else if (c === '"') {
-      quoted = true;
-    } else if (c === '{') {
-      depth++;
-    } else if (c === '}' && --depth === 0) {
-      return JSON.parse(text.slice(start, i + 1));
-    }
-  }
-  throw new Error(`no catalogue after ${marker}`);
-}
-
-function catalogue(language) {
-  const english = objectAfter(readFileSync(join(SITE, 'page.js'), 'utf8'), 'var ENGLISH=');
-  if (language === 'en') return english;
-  return {...english, ...objectAfter(readFileSync(join(SITE, `lang-${language}.js`), 'utf8'), 'Module.translation(')};
-}
+// The page's own words, from its catalogues (web/site/lang/), another
+// language's over English where it has them, as the page takes them.
+const table = (tag) => JSON.parse(readFileSync(new URL(`../../web/site/lang/${tag}.json`, import.meta.url), 'utf8'));
+const catalogue = (language) => (language === 'en' ? table('en') : {...table('en'), ...table(language)});
 
 function say(words, key, values = {}) {
   let text = words[key];

@@ -44,7 +44,7 @@ mergeInto(LibraryManager.library, {
     sayings: 0,  // messages said so far, to tell whether a step said one
 
     start: function start() {
-      var element = function(id) { return document.getElementById(id); };
+      var element = WebGlut.element;
       WebAccess.marker = element('pointer');
       WebAccess.status = element('status');
       var canvas = WebGlut.canvas;

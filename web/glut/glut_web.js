@@ -32,6 +32,11 @@
 // touch that moves drags (after hovering where it began), a long press
 // opens the menu. The keys of the drawing area itself (a keyboard pointer
 // that moves, clicks and drags) are access_web.js's.
+//
+// Each library's object ($WebGlut, $WebSize, ...) is used only as
+// `WebGlut.key`, with a key it declares, and no method uses `this`: the
+// build makes each key a variable of its own and shortens its name
+// (cmake/web-minify.cjs, which stops at anything else).
 mergeInto(LibraryManager.library, {
   $WebGlut__deps: ['$WebCanvas', '$WebAccess', '$WebSize', '$WebPointer', '$WebMenu', '$WebGrip', '$WebMove'],
   $WebGlut: {

@@ -212,7 +212,7 @@ mergeInto(LibraryManager.library, {
       if (event.pointerId !== undefined && event.pointerId != WebGrip.swallowed) return;
       // Moves after the release are the person's next, which the drawing
       // area hears at once (a hover on a point highlights it).
-      if (WebGrip.released && event.type.lastIndexOf('pointer', 0) == 0) return;
+      if (WebGrip.released && event.type.startsWith('pointer')) return;
       event.stopPropagation();
       if (event.cancelable) event.preventDefault();
       var kept = WebGrip.keptScroll;

@@ -157,7 +157,7 @@ mergeInto(LibraryManager.library, {
     },
 
     items: function items() {
-      return Array.prototype.slice.call(WebMenu.menu.querySelectorAll('[role=menuitem]'));
+      return Array.from(WebMenu.menu.querySelectorAll('[role=menuitem]'));
     },
 
     itemAt: function itemAt(event) {

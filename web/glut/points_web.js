@@ -5,7 +5,7 @@
 // canvas's own words inside it, the same summary in a line, which a screen
 // reader finds there.
 mergeInto(LibraryManager.library, {
-  $WebPoints__deps: ['$WebAccess', '$WebSize', '$WebMove'],
+  $WebPoints__deps: ['$WebGlut', '$WebAccess', '$WebSize', '$WebMove'],
   $WebPoints: {
     points: null,  // the collapsed section that lists them
     list: null,
@@ -16,7 +16,7 @@ mergeInto(LibraryManager.library, {
     shownList: null,  // what the list shows, to touch it only on a change
 
     start: function start() {
-      var element = function(id) { return document.getElementById(id); };
+      var element = WebGlut.element;
       WebPoints.list = element('points-list');
       WebPoints.curveLine = element('points-curve');
       WebPoints.drawing = element('drawing');
