@@ -386,6 +386,13 @@ for (const name of BROWSERS) {
       assert.deepEqual(corner, [100, 300], 'the menu opens at the keyboard pointer');
       await e.key('Escape');
       await waitUntil(async () => (await marker(e)) !== null, {what: 'the marker back with the focus'});
+      // Back from the menu, the area is described without its keys, which a
+      // screen reader said on the way in, until the focus leaves it.
+      const described = () => e.doc.evaluate(() => document.getElementById('canvas').getAttribute('aria-describedby'));
+      assert.equal(await described(), null, 'back from the menu, the keys are not said again');
+      await e.doc.evaluate(() => document.getElementById('canvas').blur());
+      assert.equal(await described(), 'keys', 'and they are once the focus has left');
+      await e.page.focus('#canvas');
       // A mouse press hands the area back to the mouse: no marker.
       await click(e, 'left', 100, 100);
       assert.equal(await marker(e), null);

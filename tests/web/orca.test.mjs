@@ -208,8 +208,9 @@ async function session(engine, language) {
                {focus: 'canvas', messages: [say(words, 'status.dropped', {n: 1, x: 330, y: 240})], only: true});
     await step('Shift+F10', ['shift+F10'], {messages: ['Hermite']});
     // Back in the drawing area, the result, whole; Firefox's Orca says the
-    // area's name and keys before it, as the focus comes back there.
-    const back = [canvas.name, canvas.keys];
+    // area's name before it, as the focus comes back there, and not its
+    // keys, heard on the way in (which held the result back 17 s).
+    const back = [canvas.name];
     await step('Enter on Hermite', ['Return'],
                {focus: 'canvas', messages: [say(words, 'status.hermite', {count: 2})], only: true, may: back});
 

@@ -128,11 +128,23 @@ mergeInto(LibraryManager.library, {
       WebMenu.pressed = null;
       WebMenu.menu.hidden = true;
       if (WebMenu.button) WebMenu.button.setAttribute('aria-expanded', 'false');
+      // A screen reader says the drawing area again as the focus comes back
+      // to it, and its description, its keys heard on the way in, would
+      // hold the menu's result back (Firefox's Orca spoke it for 17 s
+      // first): it is left out until the focus leaves.
+      var canvas = WebGlut.canvas;
+      var keys = canvas.getAttribute('aria-describedby');
+      canvas.removeAttribute('aria-describedby');
       if (!opener) {
         WebGlut.focusCanvas();
       } else if (focusHere) {
         opener.focus({preventScroll: true});
       }
+      var describe = function() {
+        if (keys) canvas.setAttribute('aria-describedby', keys);
+      };
+      if (document.activeElement == canvas) canvas.addEventListener('blur', describe, {once: true});
+      else describe();
     },
 
     // The Menu button opens the menu and, while it is open, closes it, on
