@@ -12,14 +12,17 @@
 //   pixels are there), beside the native hover frame; in one such frame,
 //   the calls from wasm into JavaScript (every import wrapped with a
 //   counter) and the canvas context's calls (every method of WebGL's and
-//   of the 2D context wrapped); the module's memory (its buffer's length);
+//   of the 2D context wrapped); the module's memory (its buffer's length)
+//   (HERMITE_BENCH_DETAILS=0 skips them);
 // - in Chromium, Firefox and WebKit, each build beside the other: from
 //   navigation to the first frame, in a fresh browser (its first page,
 //   where the first WebGL context is made) and in one that already showed
 //   pages, loads alternating between the builds; and the Hermite frame at
 //   100 points, batches of 100 hover frames drawn through
 //   (HERMITE_BENCH_ENGINES=0 skips them; HERMITE_WEB_BROWSERS, as in the
-//   tests, chooses the engines);
+//   tests, chooses the engines; HERMITE_BENCH_ROUNDS sets the first frames'
+//   rounds, 5 unless told; HERMITE_BENCH_HERMITE=0 leaves out the Hermite
+//   frames, for the first frames alone);
 // - the cost of a frame against the drawing area's size: the same 100 points
 //   in an area of 640 x 480 drawing units and in one of 1920 x 1080, both
 //   in Chromium at ratio 2 (--force-device-scale-factor), with the module's
@@ -260,7 +263,7 @@ async function chromiumDetails(browser) {
 
 const mib = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
 
-{
+if (process.env.HERMITE_BENCH_DETAILS !== '0') {
   const browser = await launch('chromium');
   try {
     const details = await chromiumDetails(browser);
@@ -293,8 +296,9 @@ const mib = (bytes) => `${(bytes / 1048576).toFixed(2)} MiB`;
 // round to round), loads that build's first page, then later ones, and
 // closes it. One browser at a time: a window covered by another's runs its
 // animation frames, and so the first frame, throttled (Firefox's at 1 Hz).
-const ROUNDS = 5;
+const ROUNDS = Number(process.env.HERMITE_BENCH_ROUNDS) > 0 ? Math.floor(Number(process.env.HERMITE_BENCH_ROUNDS)) : 5;
 const WARM = 2;
+const HERMITE_FRAMES = process.env.HERMITE_BENCH_HERMITE !== '0';
 const BATCHES = 5;
 
 async function engineFigures(name) {
@@ -315,6 +319,7 @@ async function engineFigures(name) {
   // alternate; WebKit's MiniBrowser holds one page at a time: this build's,
   // then the reference's.
   const frames = builds.map(() => []);
+  if (!HERMITE_FRAMES) return {cold, warm, frames};
   const browser = await launch(name);
   const pages = [];
   const batches = async (e, k, count) => {
@@ -358,8 +363,10 @@ if (process.env.HERMITE_BENCH_ENGINES !== '0') {
                 `${paired(f.cold, 'rounds')}${reference ? '  (target <= 1)' : ''}`);
     console.log(`  ${name}: navigation to first frame, later pages: median ${show(f.warm, 0, 'ms')}` +
                 `${paired(f.warm, 'rounds')}${reference ? '  (target <= 1)' : ''}`);
-    console.log(`  ${name}: Hermite frame at 100 points, batches of 100 hover frames drawn through: ` +
-                `median ${show(f.frames, 2, 'ms')}${reference ? '  (target <= 1)' : ''}`);
+    if (HERMITE_FRAMES) {
+      console.log(`  ${name}: Hermite frame at 100 points, batches of 100 hover frames drawn through: ` +
+                  `median ${show(f.frames, 2, 'ms')}${reference ? '  (target <= 1)' : ''}`);
+    }
   }
 }
 
