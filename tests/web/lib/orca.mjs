@@ -52,10 +52,14 @@ function speechConfig(folder, log) {
     ...LANGUAGES.map((language) => `AddVoice "${language}" "MALE1" "${language}"`), ''].join('\n'));
 }
 
+// Whether an utterance's process still speaks: there, not a zombie that its
+// module has yet to reap (killed as Orca cut it off), and still ours, not
+// another process given its number since.
 const alive = (pid) => {
   try {
-    process.kill(pid, 0);
-    return true;
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    const state = stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3);
+    return state !== 'Z' && state !== 'X' && readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('orca-speak');
   } catch {
     return false;
   }
