@@ -258,7 +258,8 @@ test(`Chromium stays alive, quiet and right under ${EVENTS} random events`, asyn
     const measure = async () => {
       await cdp.send('HeapProfiler.collectGarbage');
       const metrics = await page.metrics();
-      const wasm = await page.evaluate(() => wasmMemory.buffer.byteLength);
+      // The module's memory, through a view the build keeps by its name.
+      const wasm = await page.evaluate(() => HEAPF64.buffer.byteLength);
       return {heap: metrics.JSHeapUsedSize, nodes: metrics.Nodes, listeners: metrics.JSEventListeners, wasm};
     };
     for (let round = 1; round <= ROUNDS; ++round) {

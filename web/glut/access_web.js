@@ -30,6 +30,7 @@ mergeInto(LibraryManager.library, {
     editorX: NaN,  // where the editor last got a hover or a drag, from any device
     editorY: NaN,
     keyboard: false,  // the focus came by keyboard, or a key was used since the last press
+    description: null,  // the drawing area's, left out back from the menu until the focus leaves
     quietFocus: false,  // set while the pointer or the closing menu focuses the canvas (WebGlut.focusCanvas)
     state: null,  // the editor's state after the last call
     held: null,  // the point a press picked up: {index, x, y, byKeys, putBack}
@@ -65,6 +66,7 @@ mergeInto(LibraryManager.library, {
       // The keyboard is never trapped: Tab leaves even with a point held,
       // which is let go where it is, as a cancelled pointer is.
       canvas.addEventListener('blur', function() {
+        WebAccess.describe();
         clearTimeout(WebAccess.placeTimer);
         if (WebAccess.keysHold()) WebGlut.release(0, WebAccess.x, WebAccess.y);
         WebAccess.showMarker();
@@ -72,6 +74,13 @@ mergeInto(LibraryManager.library, {
       WebAccess.state = WebAccess.read();
       WebMove.start();
       WebPoints.start();
+    },
+
+    // The drawing area's description again, which the closing menu left
+    // out while the focus is back (WebMenu.closeMenu).
+    describe: function describe() {
+      if (WebAccess.description) WebGlut.canvas.setAttribute('aria-describedby', WebAccess.description);
+      WebAccess.description = null;
     },
 
     read: function read() {

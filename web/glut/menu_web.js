@@ -133,18 +133,14 @@ mergeInto(LibraryManager.library, {
       // hold the menu's result back (Firefox's Orca spoke it for 17 s
       // first): it is left out until the focus leaves.
       var canvas = WebGlut.canvas;
-      var keys = canvas.getAttribute('aria-describedby');
+      WebAccess.description = WebAccess.description || canvas.getAttribute('aria-describedby');
       canvas.removeAttribute('aria-describedby');
       if (!opener) {
         WebGlut.focusCanvas();
       } else if (focusHere) {
         opener.focus({preventScroll: true});
       }
-      var describe = function() {
-        if (keys) canvas.setAttribute('aria-describedby', keys);
-      };
-      if (document.activeElement == canvas) canvas.addEventListener('blur', describe, {once: true});
-      else describe();
+      if (document.activeElement != canvas) WebAccess.describe();
     },
 
     // The Menu button opens the menu and, while it is open, closes it, on
