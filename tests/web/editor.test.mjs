@@ -162,7 +162,12 @@ for (const name of BROWSERS) {
       await e.key('F10');
       await e.page.keyboard.up('Shift');
       await waitUntil(() => e.menuOpen(), {what: 'the menu from Shift+F10'});
+      // Each key once the one before has shown, as a person presses them.
+      const focusedItem = () => e.doc.evaluate(() =>
+        [...document.querySelectorAll('#menu [role=menuitem]')].indexOf(document.activeElement));
+      await waitUntil(async () => (await focusedItem()) === 0, {what: 'the first item focused'});
       await e.key('ArrowDown');
+      await waitUntil(async () => (await focusedItem()) === 1, {what: 'Clear focused'});
       await e.key('Enter');
       await e.waitFrame(allWhite, 'the empty frame after Clear by keyboard');
 
