@@ -158,6 +158,17 @@ for (const name of BROWSERS) {
       assert.equal(await e.title(), title);
       // The menu key opens it from the drawing area, first item focused.
       await e.page.focus('#canvas');
+      // Where the focus goes from here, and the events that move it, for a
+      // failure to show.
+      await e.doc.evaluate(() => {
+        window.__focus = [];
+        const name = (el) => (el && (el.id || el.getAttribute('role') || el.tagName)) || String(el);
+        for (const type of ['focusin', 'contextmenu', 'pointerdown', 'keydown', 'blur']) {
+          (type === 'blur' ? window : document).addEventListener(type, (event) => {
+            window.__focus.push(`${type} ${event.key || ''} ${name(event.target)} -> ${name(document.activeElement)}`);
+          }, true);
+        }
+      });
       await e.page.keyboard.down('Shift');
       await e.key('F10');
       await e.page.keyboard.up('Shift');
@@ -165,7 +176,10 @@ for (const name of BROWSERS) {
       // Each key once the one before has shown, as a person presses them.
       const focusedItem = () => e.doc.evaluate(() =>
         [...document.querySelectorAll('#menu [role=menuitem]')].indexOf(document.activeElement));
-      await waitUntil(async () => (await focusedItem()) === 0, {what: 'the first item focused'});
+      await waitUntil(async () => (await focusedItem()) === 0, {what: 'the first item focused'}).catch(async (error) => {
+        error.message += `: ${JSON.stringify(await e.doc.evaluate(() => window.__focus))}`;
+        throw error;
+      });
       await e.key('ArrowDown');
       await waitUntil(async () => (await focusedItem()) === 1, {what: 'Clear focused'});
       await e.key('Enter');
