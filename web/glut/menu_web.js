@@ -201,7 +201,9 @@ mergeInto(LibraryManager.library, {
       }
       event.stopPropagation();
       if (event.type == 'pointermove' && event.button == -1) {
-        if (item && document.activeElement != item) item.focus({preventScroll: true});
+        // A pointer that has not moved (WebKit's move as the menu appears
+        // under it) leaves the focus where the keys put it.
+        if (item && !WebPointer.stillMove && document.activeElement != item) item.focus({preventScroll: true});
         return;
       }
       event.preventDefault();
